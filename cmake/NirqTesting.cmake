@@ -1,0 +1,43 @@
+# Helpers for tests and fuzz targets.
+
+# Environment every test runs in: no display, no sound card, no real home folder.
+set(NIRQ_TEST_ENVIRONMENT
+    QT_QPA_PLATFORM=offscreen
+    SDL_AUDIODRIVER=dummy
+    LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+
+# nirq_add_gtest(NAME SOURCES ... LIBS ...)
+# Builds a GoogleTest executable and registers each of its tests with CTest.
+function(nirq_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "${NIRQ_TEST_ENVIRONMENT}" TIMEOUT 300)
+endfunction()
+
+# nirq_add_fuzzer(NAME SOURCES ... LIBS ...)
+# A fuzz target defines LLVMFuzzerTestOneInput. With NIRQ_FUZZ it is linked with libFuzzer;
+# otherwise with a small driver that replays files, and CTest replays its seed corpus
+# fuzz/corpus/NAME, so every test run (also under the sanitizers) checks the corpus.
+function(nirq_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  add_dependencies(nirq_fuzzers ${name})
+  if(NIRQ_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    add_test(NAME fuzz_replay.${name}
+             COMMAND ${name} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+    set_tests_properties(fuzz_replay.${name} PROPERTIES
+                         ENVIRONMENT "${NIRQ_TEST_ENVIRONMENT}" TIMEOUT 600)
+  endif()
+endfunction()

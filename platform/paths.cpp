@@ -1,0 +1,93 @@
+#include "paths.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+#include "codepage.h"
+
+namespace nirq {
+namespace {
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::filesystem::path utf8Path(const QString& text) {
+    return std::filesystem::path(text.toUtf8().toStdString());
+}
+
+bool startsWithDrive(const QString& path) {
+    return path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).unicode() < 0x80 &&
+           std::isalpha(static_cast<unsigned char>(path.at(0).unicode()));
+}
+
+// Appends the folders of `rest` to `root` the way Windows resolves them: "." is dropped and
+// ".." removes the last folder but never climbs above the root.
+std::filesystem::path resolveBelow(const std::filesystem::path& root, const QString& rest) {
+    std::vector<QString> parts;
+    for (const QString& part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".")) {
+            continue;
+        }
+        if (part == QLatin1String("..")) {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::filesystem::path result = root;
+    for (const QString& part : parts) {
+        result /= utf8Path(part);
+    }
+    return result;
+}
+
+}  // namespace
+
+std::filesystem::path prefixFolder() {
+    if (std::string prefix = environmentValue("NIRQ_PREFIX"); !prefix.empty()) {
+        return prefix;
+    }
+    if (std::string dataHome = environmentValue("XDG_DATA_HOME"); !dataHome.empty()) {
+        return std::filesystem::path(dataHome) / "nirq";
+    }
+    return std::filesystem::path(environmentValue("HOME")) / ".local" / "share" / "nirq";
+}
+
+std::filesystem::path driveRoot(char letter) {
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    std::filesystem::path root = prefixFolder() / (std::string("drive_") + lower);
+    std::error_code ignored;  // a failure shows later, when the caller uses the path
+    std::filesystem::create_directories(root, ignored);
+    return root;
+}
+
+std::filesystem::path nativePath(std::string_view scriptPath) {
+    if (scriptPath.empty()) {
+        return {};
+    }
+    QString path = ansiToQString(scriptPath);
+    const bool backslashRoot = path.startsWith(QLatin1Char('\\'));
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+
+    if (startsWithDrive(path)) {
+        return resolveBelow(driveRoot(static_cast<char>(path.at(0).unicode())), path.mid(2));
+    }
+    if (backslashRoot) {
+        return resolveBelow(driveRoot('c'), path);
+    }
+    return utf8Path(path);
+}
+
+std::string scriptTextFromNative(const std::filesystem::path& path) {
+    return qstringToAnsi(QString::fromUtf8(path.native()));
+}
+
+}  // namespace nirq

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test, fuzz and benchmark.
+# Run as root (or with sudo available). Installs only what is missing, so a second run is quick.
+set -euo pipefail
+
+packages=(
+  # language and build
+  cmake ninja-build g++ pkg-config
+  # desktop class library, its German texts, pictures
+  qt6-base-dev qt6-translations-l10n libgl-dev libjpeg62-turbo-dev
+  # sound output
+  libsdl2-dev
+  # tests, benchmarks, fuzzing and sanitizers
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # a real window for screenshots, fonts named by the forms
+  xvfb xauth fonts-liberation fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
