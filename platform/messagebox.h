@@ -1,0 +1,22 @@
+#pragma once
+// The application's message boxes. Every window of both programs shows its boxes through
+// applicationMessages(), so that tests and unattended runs can replace the real boxes.
+
+#include "platform/messages.h"
+
+namespace nirq {
+
+// Shows a modal QMessageBox; its buttons read in the language of the loaded Qt translations.
+class QtMessageBoxSink : public MessageSink {
+public:
+    MessageAnswer showMessage(std::string_view text, std::string_view caption, MessageIcon icon,
+                              MessageButtons buttons) override;
+};
+
+// The sink in use: a QtMessageBoxSink unless another was installed.
+MessageSink& applicationMessages();
+
+// Installs `sink` (not owned; it must outlive its use) or, with nullptr, the real boxes again.
+void setApplicationMessages(MessageSink* sink);
+
+}  // namespace nirq
