@@ -1,0 +1,43 @@
+#include "tools/assetgen/catalogue.h"
+
+#include <vector>
+
+#include "tools/assetgen/stones.h"
+
+namespace nirq::assetgen {
+namespace {
+
+struct StoneName {
+    const char* name;
+    StoneKind kind;
+};
+constexpr StoneName stoneNames[] = {{"stGold", StoneKind::Gold},
+                                    {"stRot", StoneKind::Red},
+                                    {"stBlau", StoneKind::Blue},
+                                    {"stGrau", StoneKind::Grey}};
+
+std::vector<PictureRecipe> allRecipes() {
+    std::vector<PictureRecipe> recipes;
+    for (const StoneName& stone : stoneNames) {
+        for (int frame = 0; frame <= 2; ++frame) {
+            const QString suffix = frame == 0 ? QString() : QString::number(frame);
+            recipes.push_back({QString::fromLatin1(stone.name) + suffix + QStringLiteral(".png"),
+                               [kind = stone.kind, frame] { return drawStone(kind, frame); }});
+        }
+    }
+    return recipes;
+}
+
+}  // namespace
+
+const PictureRecipe* findRecipe(const QString& fileName) {
+    static const std::vector<PictureRecipe> recipes = allRecipes();
+    for (const PictureRecipe& recipe : recipes) {
+        if (recipe.fileName == fileName) {
+            return &recipe;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace nirq::assetgen
