@@ -57,6 +57,34 @@ QImage stoneSheet(int zoom) {
     return sheet;
 }
 
+// Every other picture on one sheet; the small ones enlarged, the texture tiled as the dialogs do.
+QImage pictureSheet() {
+    using namespace nirq::pictures;
+    QImage sheet(1000, 760, QImage::Format_RGB32);
+    sheet.fill(QColor(96, 96, 104));
+    QPainter painter(&sheet);
+    painter.drawImage(QPoint(10, 10), loadPicture(titel));
+    painter.drawImage(QPoint(340, 10), loadPicture(hersteller));
+    const QImage texture = loadPicture(textur);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            painter.drawImage(QPoint(460 + 99 * x, 10 + 99 * y), texture);
+        }
+    }
+    painter.drawImage(QPoint(10, 260), loadPicture(banner1));
+    painter.drawImage(QPoint(10, 330), loadPicture(banner2));
+    painter.drawImage(QPoint(10, 400), loadPicture(banner3));
+    const QImage digits = loadPicture(ziffern);
+    painter.drawImage(QRect(QPoint(10, 470), digits.size() * 3), digits);
+    const QImage cursor = loadPicture(handcursor);
+    painter.drawImage(QRect(QPoint(10, 580), cursor.size() * 5), cursor);
+    const QImage folderGlyph = loadPicture(ordnerbild);
+    painter.drawImage(QRect(QPoint(200, 580), folderGlyph.size() * 5), folderGlyph);
+    painter.drawImage(QPoint(400, 600), cursor);
+    painter.drawImage(QPoint(450, 600), folderGlyph);
+    return sheet;
+}
+
 bool save(const QImage& image, const QDir& folder, const QString& name) {
     if (image.save(folder.filePath(name))) {
         return true;
@@ -78,5 +106,6 @@ int main(int argc, char** argv) {
     folder.mkpath(QStringLiteral("."));
     bool ok = save(stoneSheet(4), folder, QStringLiteral("stones.png"));
     ok = save(boardSample().scaled(boardSample().size() * 2), folder, QStringLiteral("board.png")) && ok;
+    ok = save(pictureSheet(), folder, QStringLiteral("pictures.png")) && ok;
     return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tools/assetgen/drawings.h"
 #include "tools/assetgen/stones.h"
 
 namespace nirq::assetgen {
@@ -25,6 +26,18 @@ std::vector<PictureRecipe> allRecipes() {
                                [kind = stone.kind, frame] { return drawStone(kind, frame); }});
         }
     }
+    const auto add = [&recipes](const char* name, std::function<QImage()> draw) {
+        recipes.push_back({QString::fromLatin1(name), std::move(draw)});
+    };
+    add("ziffern.png", drawDigitStrip);
+    add("textur.jpg", drawStoneTexture);
+    add("handcursor.png", drawHandCursor);
+    add("ordnerbild.png", drawFolderGlyph);
+    add("titel.jpg", drawTitlePicture);
+    add("hersteller.jpg", drawMakerPicture);
+    add("banner1.jpg", [] { return drawBanner(1); });
+    add("banner2.jpg", [] { return drawBanner(2); });
+    add("banner3.jpg", [] { return drawBanner(3); });
     return recipes;
 }
 

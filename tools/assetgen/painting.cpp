@@ -31,3 +31,40 @@ QColor shade(const QColor& colour, double amount) {
 }
 
 }  // namespace nirq::assetgen
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+
+namespace nirq::assetgen {
+
+QFont titleFont(double pixels, int weight) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(std::max(1, int(pixels + 0.5)));
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+double textWidth(const QString& text, const QFont& font) {
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+void paintRichText(QPainter& painter, const QString& text, const QFont& font, QPointF at, const QBrush& fill,
+                   const QColor& outline, double outlineWidth) {
+    QPainterPath path;
+    path.addText(at, font, text);
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    for (int blur = 3; blur >= 1; --blur) {
+        painter.setPen(
+            QPen(QColor(0, 0, 0, 40), outlineWidth + blur * 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(path.translated(1.5, 2.0));
+    }
+    painter.setPen(QPen(outline, outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(path);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+}  // namespace nirq::assetgen

@@ -22,3 +22,22 @@ QColor shade(const QColor& colour, double amount);
 QColor mix(const QColor& a, const QColor& b, double t);
 
 }  // namespace nirq::assetgen
+
+#include <QBrush>
+#include <QFont>
+#include <QPointF>
+#include <QString>
+
+namespace nirq::assetgen {
+
+// A bold sans-serif font ("Liberation Sans", the usual stand-in for Arial) of `pixels` height.
+QFont titleFont(double pixels, int weight = QFont::Bold);
+
+// Writes `text` with its baseline starting at `at`: a soft shadow, a dark outline and the fill.
+void paintRichText(QPainter& painter, const QString& text, const QFont& font, QPointF at, const QBrush& fill,
+                   const QColor& outline, double outlineWidth);
+
+// The width `text` takes in `font`.
+double textWidth(const QString& text, const QFont& font);
+
+}  // namespace nirq::assetgen
