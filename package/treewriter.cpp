@@ -1,0 +1,165 @@
+#include "treewriter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "treeformat.h"
+
+namespace nirq {
+namespace {
+
+using namespace treeformat;
+
+std::string quoted(const std::filesystem::path& path) {
+    return "\u201e" + path.string() + "\u201c";
+}
+
+class Encoder {
+public:
+    explicit Encoder(QIODevice& out) : out_(out) {}
+
+    // Elements are written depth first from a stack of those still to come, so that neither
+    // long lists nor deep nesting use the call stack.
+    void run(const TreeElement& root) {
+        struct Pending {
+            const TreeElement* element;
+            bool hasNext;
+        };
+        std::vector<Pending> pending{{&root, false}};
+        while (!pending.empty()) {
+            const Pending next = pending.back();
+            pending.pop_back();
+            writeElement(*next.element, next.hasNext);
+            const auto& children = next.element->children;
+            for (std::size_t i = children.size(); i-- > 0;) {
+                pending.push_back({&children[i], i + 1 < children.size()});
+            }
+        }
+    }
+
+private:
+    void writeElement(const TreeElement& element, bool hasNext) {
+        writeHeader(!element.name.empty(), false, !element.attributes.empty(), !element.children.empty(),
+                    hasNext);
+        if (!element.name.empty()) {
+            writeBytes(element.name);
+        }
+        const auto& attributes = element.attributes;
+        for (std::size_t i = 0; i < attributes.size(); ++i) {
+            const TreeAttribute& attribute = attributes[i];
+            writeHeader(!attribute.name.empty(), true, false, false, i + 1 < attributes.size());
+            if (!attribute.name.empty()) {
+                writeBytes(attribute.name);
+            }
+            if (const auto* bytes = std::get_if<std::string>(&attribute.value)) {
+                writeBytes(*bytes);
+            } else {
+                writeFile(std::get<FileContent>(attribute.value).path);
+            }
+        }
+    }
+
+    void writeHeader(bool hasName, bool hasValue, bool hasAttributes, bool hasChildren, bool hasNext) {
+        std::array<char, kHeaderSize> header{};
+        header[kHasName] = hasName ? 1 : 0;
+        header[kHasValue] = hasValue ? 1 : 0;
+        header[kHasAttributes] = hasAttributes ? 1 : 0;
+        header[kHasChildren] = hasChildren ? 1 : 0;
+        header[kHasNext] = hasNext ? 1 : 0;
+        put(header.data(), header.size());
+    }
+
+    void writeBlockHead(std::uint64_t length, const std::string& what) {
+        if (length > static_cast<std::uint64_t>(kMaxBlockLength)) {
+            throw TreeWriteError(what + " ist mit " + std::to_string(length) +
+                                 " Byte zu gro\u00df f\u00fcr einen Block (h\u00f6chstens " +
+                                 std::to_string(kMaxBlockLength) + " Byte).");
+        }
+        std::array<char, kBlockHeadSize> head{};
+        for (std::size_t i = 0; i < 4; ++i) {
+            head[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+        }
+        put(head.data(), head.size());
+    }
+
+    void writeBytes(const std::string& bytes) {
+        writeBlockHead(bytes.size(), "Ein Name oder Wert");
+        put(bytes.data(), bytes.size());
+    }
+
+    void writeFile(const std::filesystem::path& path) {
+        QFile file(QString::fromStdString(path.string()));
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw TreeWriteError("Die Datei " + quoted(path) +
+                                 " kann nicht gelesen werden: " + file.errorString().toStdString() + ".");
+        }
+        const auto length = static_cast<std::uint64_t>(file.size());
+        writeBlockHead(length, "Die Datei " + quoted(path));
+        std::vector<char> buffer(1024 * 1024);
+        std::uint64_t copied = 0;
+        while (copied < length) {
+            const qint64 n = file.read(buffer.data(), static_cast<qint64>(buffer.size()));
+            if (n <= 0) {
+                break;
+            }
+            const auto count = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), length - copied);
+            put(buffer.data(), count);
+            copied += count;
+        }
+        if (copied != length || !file.atEnd()) {
+            throw TreeWriteError("Die Datei " + quoted(path) + " hat sich beim Lesen ge\u00e4ndert.");
+        }
+    }
+
+    void put(const char* data, std::size_t size) {
+        if (out_.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+            throw TreeWriteError(
+                "Das Paket kann nicht geschrieben werden: " + out_.errorString().toStdString() + ".");
+        }
+    }
+
+    QIODevice& out_;
+};
+
+}  // namespace
+
+TreeElement& TreeElement::addChild(std::string childName) {
+    children.push_back(TreeElement{std::move(childName), {}, {}});
+    return children.back();
+}
+
+TreeElement& TreeElement::addAttribute(std::string attributeName, TreeValue value) {
+    attributes.push_back(TreeAttribute{std::move(attributeName), std::move(value)});
+    return *this;
+}
+
+void writeTree(const TreeElement& root, QIODevice& out) {
+    Encoder(out).run(root);
+}
+
+void writeTreeFile(const TreeElement& root, const std::filesystem::path& file) {
+    QSaveFile out(QString::fromStdString(file.string()));
+    if (!out.open(QIODevice::WriteOnly)) {
+        throw TreeWriteError("Die Datei " + quoted(file) +
+                             " kann nicht angelegt werden: " + out.errorString().toStdString() + ".");
+    }
+    writeTree(root, out);  // on an exception QSaveFile discards the temporary file
+    if (!out.commit()) {
+        throw TreeWriteError("Die Datei " + quoted(file) +
+                             " kann nicht geschrieben werden: " + out.errorString().toStdString() + ".");
+    }
+}
+
+std::string encodeTree(const TreeElement& root) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeTree(root, buffer);
+    return bytes.toStdString();
+}
+
+}  // namespace nirq
