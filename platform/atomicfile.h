@@ -1,0 +1,56 @@
+#pragma once
+// Files that replace others are written through a temporary file in the target's own folder and
+// renamed into place, so that readers see either the old file or the complete new one, and a
+// failed write leaves nothing behind.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace nirq {
+
+enum class FileMode {
+    Regular,     // rw-r--r-- (less the umask), or the mode of the file it replaces
+    Executable,  // rwxr-xr-x (less the umask)
+};
+
+// Writes a file in pieces. Nothing appears at the target until commit() succeeds; a writer that
+// is destroyed without a successful commit removes its temporary file. The rename replaces
+// whatever stands at the target, a symbolic link included, and never writes through the link.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::filesystem::path target, FileMode mode = FileMode::Regular);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Each returns false once anything has failed; error() then gives the reason in German
+    // (Windows-1252 bytes).
+    bool open();
+    bool write(std::string_view bytes);
+    // Copies `length` bytes from the open file `sourceFd` starting at `offset`, in the kernel
+    // where it can, so that large files need no buffer of their own.
+    bool copyFrom(int sourceFd, std::uint64_t offset, std::uint64_t length);
+    // `durable` also flushes the data to the disk before the rename (small files that hold state).
+    bool commit(bool durable = false);
+
+    const std::string& error() const { return error_; }
+
+private:
+    bool fail(int errorNumber);
+    void discard();
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    FileMode mode_;
+    int fd_ = -1;
+    std::string error_;
+};
+
+// Writes the whole file at once. On failure returns false and, if `error` is given, sets it.
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         FileMode mode = FileMode::Regular, bool durable = false,
+                         std::string* error = nullptr);
+
+}  // namespace nirq

@@ -1,0 +1,61 @@
+#pragma once
+// One root of the emulated registry in memory, and its text file.
+//
+// File format (UTF-8, lines end in \n; texts are Windows-1252 bytes converted to UTF-8):
+//   ; comment
+//   [Software\Firma\Produkt]          a key: its names from the root down, joined with "\"
+//   "Pfad"="C:\\Programme\\Produkt"   a string value of the key above; "" names the default value
+// Inside the quotes, \\ \" \r \n \t and \xHH stand for their characters.
+// Key and value names compare without regard to letter case, as the Windows registry does; a
+// key keeps the spelling it was created with.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace nirq {
+
+class RegistryHive {
+public:
+    struct Value {
+        std::string name;
+        std::string text;
+    };
+    struct Key {
+        std::vector<std::string> path;  // key names from the root down
+        std::vector<Value> values;
+    };
+
+    // The limits of the Windows registry, which also bound the work on a damaged file.
+    static constexpr std::size_t kMaxKeyNameLength = 255;
+    static constexpr std::size_t kMaxDepth = 512;
+
+    // Splits "Software\Firma" (a leading "\" is allowed) into key names. Returns nullopt for
+    // a path with an empty name inside, a name with control characters or beyond the limits.
+    static std::optional<std::vector<std::string>> splitKeyPath(std::string_view keyPath);
+
+    // Parses a file's text. On a damaged file returns nullopt and sets `error` (line and what).
+    static std::optional<RegistryHive> parse(std::string_view fileText, std::string* error = nullptr);
+    std::string serialize() const;
+
+    const Key* findKey(const std::vector<std::string>& path) const;
+    // The text of the value `valueName` of `key` (a key of this hive).
+    std::optional<std::string> findValue(const Key& key, std::string_view valueName) const;
+    // Creates the key and every missing key above it, then sets the value.
+    void setString(const std::vector<std::string>& path, std::string_view valueName, std::string_view text);
+    const std::vector<Key>& keys() const { return keys_; }
+
+private:
+    Key& ensureKey(const std::vector<std::string>& path);
+
+    std::vector<Key> keys_;  // every key, parents before their children
+    // Upper-cased key path -> index into keys_; key index and upper-cased value name -> index
+    // into that key's values. They keep lookups fast on files with many keys or values.
+    std::unordered_map<std::string, std::size_t> keyIndex_;
+    std::unordered_map<std::string, std::size_t> valueIndex_;
+};
+
+}  // namespace nirq

@@ -1,0 +1,22 @@
+#pragma once
+// The user's standard folders, as native paths without a trailing separator. Like their
+// Windows counterparts they always exist: each is created when it is missing.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace nirq {
+
+// The XDG desktop folder (~/Desktop or what user-dirs.dirs names).
+std::filesystem::path desktopFolder();
+
+// The XDG applications folder ($XDG_DATA_HOME/applications, ~/.local/share/applications),
+// where desktop menus find launcher files: the start menu's programs folder.
+std::filesystem::path programsFolder();
+
+// The registry value ProgramFilesDir (Windows-1252, as stored; "" when the value is missing),
+// or nullopt when its key cannot be opened. The folder it names is created when missing.
+std::optional<std::string> programFilesFolder();
+
+}  // namespace nirq
