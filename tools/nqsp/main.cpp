@@ -1,0 +1,110 @@
+// nqsp: builds and inspects setup packages.
+#include <cstring>
+#include <iostream>
+#include <string_view>
+
+#include "commands.h"
+#include "package/treewriter.h"
+#include "package/xmlerror.h"
+
+namespace {
+
+using namespace nirq::nqsp;
+
+constexpr const char* kUsage =
+    "Aufruf:\n"
+    "  nqsp build --script DATEI [--file KENNUNG=DATEI ...] [--dir ORDNER ...] -o PAKET\n"
+    "      baut ein Paket aus dem Skript und den Dateien, in der angegebenen Reihenfolge;\n"
+    "      --dir nimmt jede Datei unter ORDNER mit ihrem relativen Pfad als Kennung auf\n"
+    "  nqsp list PAKET              zeigt den Baum: Elemente, Attribute, Gr\u00f6\u00dfen\n"
+    "  nqsp get PAKET PFAD          gibt die Bytes des Attributs aus (z. B. xml.program.text)\n"
+    "  nqsp count PAKET PFAD        z\u00e4hlt Elemente (z. B. xml.binfiles.file)\n"
+    "  nqsp extract PAKET ORDNER    packt jede eingebettete Datei unter ihrer Kennung aus\n";
+
+constexpr int kUsageError = 2;
+
+int usageError(const std::string& message) {
+    std::cerr << "nqsp: " << message << "\n" << kUsage;
+    return kUsageError;
+}
+
+int runBuild(int argc, char** argv) {
+    BuildOptions options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        const bool known = option == "--script" || option == "-o" || option == "--output" ||
+                           option == "--dir" || option == "--file";
+        if (!known) {
+            return usageError("Unbekannte Option \u201e" + std::string(option) + "\u201c.");
+        }
+        if (i + 1 >= argc) {
+            return usageError("Die Option \u201e" + std::string(option) + "\u201c braucht einen Wert.");
+        }
+        const std::string value = argv[++i];
+        if (option == "--script") {
+            options.script = value;
+        } else if (option == "-o" || option == "--output") {
+            options.output = value;
+        } else if (option == "--dir") {
+            options.sources.push_back({BuildSource::Kind::Folder, {}, value});
+        } else {
+            const std::size_t equals = value.find('=');
+            if (equals == std::string::npos || equals == 0 || equals + 1 == value.size()) {
+                return usageError("--file erwartet KENNUNG=DATEI, nicht \u201e" + value + "\u201c.");
+            }
+            options.sources.push_back(
+                {BuildSource::Kind::File, value.substr(0, equals), value.substr(equals + 1)});
+        }
+    }
+    if (options.script.empty() || options.output.empty()) {
+        return usageError("build braucht --script und -o.");
+    }
+    return buildPackage(options);
+}
+
+int run(int argc, char** argv) {
+    if (argc < 2) {
+        return usageError("Kein Befehl angegeben.");
+    }
+    const std::string_view command = argv[1];
+    if (command == "-h" || command == "--help" || command == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (command == "build") {
+        return runBuild(argc, argv);
+    }
+    const bool known = command == "list" || command == "get" || command == "count" || command == "extract";
+    if (!known) {
+        return usageError("Unbekannter Befehl \u201e" + std::string(command) + "\u201c.");
+    }
+    const int expected = command == "list" ? 3 : 4;
+    if (argc != expected) {
+        return usageError(std::string(command) + ": falsche Zahl von Argumenten.");
+    }
+    if (command == "list") {
+        return listPackage(argv[2]);
+    }
+    if (command == "get") {
+        return getAttribute(argv[2], argv[3]);
+    }
+    if (command == "count") {
+        return countElements(argv[2], argv[3]);
+    }
+    return extractPackage(argv[2], argv[3]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const nirq::TXMLError& error) {
+        std::cerr << "nqsp: " << error.what() << "\n";
+    } catch (const nirq::TreeWriteError& error) {
+        std::cerr << "nqsp: " << error.what() << "\n";
+    } catch (const std::exception& error) {
+        std::cerr << "nqsp: " << error.what() << "\n";
+    }
+    return 1;
+}
