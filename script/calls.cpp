@@ -1,0 +1,190 @@
+// Calling functions: argument passing by value and by reference, host functions, and the
+// registration of host functions.
+#include "script/interpreter.h"
+#include "script/run_guards.h"
+
+namespace nirq {
+namespace {
+
+// Calls `visit(piece, k)` for each argument: the text is split at every "," outside quoted
+// text and outside parentheses; each piece is trimmed.
+template <typename Visit>
+void forEachArgument(std::string_view arguments, Visit&& visit) {
+    bool quoted = false;
+    int depth = 0;
+    std::size_t start = 0;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const char c = arguments[i];
+        if (isQuote(c)) {
+            quoted = !quoted;
+        } else if (!quoted && c == '(') {
+            ++depth;
+        } else if (!quoted && c == ')') {
+            --depth;
+        } else if (!quoted && depth == 0 && c == ',') {
+            visit(trimText(arguments.substr(start, i - start)), k++);
+            start = i + 1;
+        }
+    }
+    visit(trimText(arguments.substr(start)), k);
+}
+
+// "(1, 2)" loses its outer parentheses; each goes only when present.
+std::string_view argumentList(std::string_view argumentText) {
+    if (!argumentText.empty() && argumentText.front() == '(') {
+        argumentText.remove_prefix(1);
+    }
+    if (!argumentText.empty() && argumentText.back() == ')') {
+        argumentText.remove_suffix(1);
+    }
+    return argumentText;
+}
+
+// A surplus argument meets a descriptor of no name and type Null.
+const tParameter& descriptor(const tFunctionEntry& entry, std::size_t k) {
+    static const tParameter kNone;
+    return k < entry.parameters.size() ? entry.parameters[k] : kNone;
+}
+
+// The field of `type` taken from an array element, zero when the element has another type.
+tErgebnis elementAs(ScriptType type, const tElement* element) {
+    tErgebnis record;
+    record.typeCode = type;
+    if (element && element->typeCode == type) {
+        record.intValue = element->intValue;
+        record.stringValue = element->stringValue;
+        record.boolValue = element->boolValue;
+        record.floatValue = element->floatValue;
+    }
+    return record;
+}
+
+}  // namespace
+
+const tFunctionEntry* TCInterpreter::findFunction(std::string_view name) const {
+    const auto found = functionIndex_.find(name);
+    return found == functionIndex_.end() ? nullptr : &functions_[found->second];
+}
+
+void TCInterpreter::CallFunction(std::string_view name, tScope& callerScope, tErgebnis& result,
+                                 std::string_view argumentText) {
+    const tFunctionEntry* entry = findFunction(name);
+    if (!entry) {
+        return;
+    }
+    DepthGuard depth(*this, DepthGuard::Kind::Call);
+    countStep();
+
+    tScope callScope;
+    const std::string_view arguments = argumentList(argumentText);
+    const bool hasArguments = !arguments.empty();
+    if (hasArguments) {
+        forEachArgument(arguments, [&](std::string_view piece, std::size_t k) {
+            bindArgument(*entry, k, piece, callerScope, callScope);
+        });
+    }
+
+    currentFunction_ = entry->name;
+    if (entry->hostFlag) {
+        runHost(trimText(entry->name), callScope, result);
+    } else {
+        ExecuteBlock(entry->body, callScope, result);
+    }
+
+    if (hasArguments) {
+        forEachArgument(arguments, [&](std::string_view piece, std::size_t k) {
+            writeBack(*entry, k, piece, callerScope, callScope);
+        });
+    }
+}
+
+void TCInterpreter::bindArgument(const tFunctionEntry& entry, std::size_t k, std::string_view piece,
+                                 tScope& callerScope, tScope& callScope) {
+    const tParameter& parameter = descriptor(entry, k);
+    tErgebnis declaration;
+    declaration.typeCode = parameter.typeCode;
+    declaration.elementType = parameter.elementType;
+    DeclareVariable(callScope, parameter.name, declaration, false);
+
+    const tErgebnis value = Evaluate(piece, callerScope);
+    if (value.typeCode != ScriptType::Array) {
+        WriteVariable(callScope, parameter.name, value, 0);
+        return;
+    }
+    for (int32_t j = 1; j <= value.arrayLength; ++j) {
+        const auto slot = static_cast<std::size_t>(j - 1);
+        const tElement* element = value.elements && slot < value.elements->entries.size()
+                                      ? &value.elements->entries[slot]
+                                      : nullptr;
+        WriteVariable(callScope, parameter.name, elementAs(parameter.elementType, element), j);
+    }
+}
+
+// A by-reference array hands its element table to the caller's array named in the argument
+// ("name[]"); any other by-reference parameter is written to the caller's variable.
+void TCInterpreter::writeBack(const tFunctionEntry& entry, std::size_t k, std::string_view piece,
+                              tScope& callerScope, tScope& callScope) {
+    const tParameter& parameter = descriptor(entry, k);
+    if (!parameter.byRef) {
+        return;
+    }
+    if (parameter.typeCode == ScriptType::Array) {
+        const std::string_view callerName = piece.substr(0, piece.size() >= 2 ? piece.size() - 2 : 0);
+        tVariable* target = FindVariable(callerScope, callerName);
+        const tVariable* source = FindVariable(callScope, parameter.name);
+        if (target && source) {
+            target->elements = source->elements;
+            target->arrayLength = source->arrayLength;
+        }
+        return;
+    }
+    const tErgebnis value = ReadVariable(callScope, parameter.name, 0);
+    WriteVariable(callerScope, piece, value, 0);
+}
+
+void TCInterpreter::runHost(std::string_view code, tScope& stack, tErgebnis& result) {
+    if (OnExecuteCustomFunction) {
+        OnExecuteCustomFunction(*this, code, stack, result);
+    }
+}
+
+tUebergabe TCInterpreter::MakeParameter(std::string_view name, ScriptType typeCode, bool byRef,
+                                        ScriptType elementType) {
+    return tUebergabe{std::string(name), typeCode, byRef, elementType};
+}
+
+bool TCInterpreter::RegisterFunction(std::string_view name, ScriptType resultType,
+                                     const std::vector<tUebergabe>& parameters) {
+    if (parameters.size() > kMaxParameters) {
+        showLoadError("Die Host-Funktion \"" + std::string(name) + "\" hat mehr als " +
+                      std::to_string(kMaxParameters) + " Parameter und wird nicht angemeldet.");
+        return false;
+    }
+    tFunctionEntry entry;
+    entry.hostFlag = true;
+    entry.name = name;
+    entry.resultType = resultType;
+    entry.parameterCount = static_cast<int32_t>(parameters.size()) - 1;
+    for (std::size_t k = 0; k < parameters.size(); ++k) {
+        entry.parameters[k] = {parameters[k].typeCode, parameters[k].elementType, parameters[k].name,
+                               parameters[k].byRef};
+    }
+    return addFunction(std::move(entry));
+}
+
+// The table holds kMaxFunctions entries and never moves them, so that running calls can keep
+// looking at a body while a host registers more functions.
+bool TCInterpreter::addFunction(tFunctionEntry entry) {
+    if (functions_.size() >= kMaxFunctions) {
+        showLoadError("Die Funktionstabelle ist voll (" + std::to_string(kMaxFunctions) + " Funktionen); \"" +
+                      entry.name + "\" wird nicht aufgenommen.");
+        return false;
+    }
+    functions_.push_back(std::move(entry));
+    const std::size_t index = functions_.size() - 1;
+    functionIndex_.try_emplace(functions_[index].name, index);
+    return true;
+}
+
+}  // namespace nirq

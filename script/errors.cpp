@@ -1,0 +1,71 @@
+// Run-time error boxes, the errors that end a run, and the budgets that bound a run.
+#include <sys/resource.h>
+
+#include <algorithm>
+
+#include "script/interpreter.h"
+#include "script/run_guards.h"
+
+namespace nirq {
+
+namespace {
+
+constexpr std::size_t kMaxStackBudget = std::size_t{4} << 20;
+
+std::size_t defaultStackBudget() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return kMaxStackBudget;
+    }
+    return std::min<std::size_t>(limit.rlim_cur / 2, kMaxStackBudget);
+}
+
+}  // namespace
+
+void TCInterpreter::setLimits(const ScriptLimits& limits) {
+    limits_ = limits;
+    stackBudget_ = limits.maxStackBytes != 0 ? limits.maxStackBytes : defaultStackBudget();
+}
+
+void TCInterpreter::showRuntimeError(const std::string& text) {
+    messages_.showMessage(text, "Fehler in Funktion " + std::string(currentFunction_), MessageIcon::Error,
+                          MessageButtons::Ok);
+}
+
+void TCInterpreter::showLoadError(const std::string& text) {
+    messages_.showMessage(text, "Fehler", MessageIcon::Error, MessageButtons::Ok);
+}
+
+void TCInterpreter::endRun(std::string_view what) const {
+    std::string message(what);
+    if (!currentFunction_.empty()) {
+        message += " (in Funktion \"" + std::string(currentFunction_) + "\")";
+    }
+    message += '.';
+    throw ScriptError(std::move(message));
+}
+
+void TCInterpreter::countStep() {
+    ++steps_;
+    if (limits_.maxSteps != 0 && steps_ > limits_.maxSteps) {
+        endRun("Das Skript hat die Grenze von " + std::to_string(limits_.maxSteps) + " Schritten erreicht");
+    }
+}
+
+void TCInterpreter::DepthGuard::checkLimits(const char* frame) const {
+    const ScriptLimits& limits = interpreter_.limits_;
+    if (kind_ == Kind::Call && interpreter_.callDepth_ > limits.maxCallDepth) {
+        interpreter_.endRun("Zu viele verschachtelte Funktionsaufrufe (mehr als " +
+                            std::to_string(limits.maxCallDepth) + "); endet eine Rekursion nie?");
+    }
+    // The stack grows downwards.
+    const char* base = interpreter_.stackBase_;
+    if (base > frame && static_cast<std::size_t>(base - frame) > interpreter_.stackBudget_) {
+        interpreter_.endRun(
+            "Zu tief verschachtelte Aufrufe, Bl\xF6"
+            "cke oder Ausdr\xFC"
+            "cke");
+    }
+}
+
+}  // namespace nirq

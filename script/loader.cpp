@@ -1,0 +1,229 @@
+// Loading a program: struct definitions, global declarations and function definitions are
+// read from the cleaned text in one scan; each item ends with its own end character.
+#include "script/interpreter.h"
+#include "script/run_guards.h"
+
+namespace nirq {
+namespace {
+
+// Splits at every `separator`, trims each piece and drops a last empty piece.
+std::vector<std::string_view> splitPieces(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, start);
+        pieces.push_back(trimText(text.substr(start, end == std::string_view::npos ? end : end - start)));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    if (pieces.back().empty()) {
+        pieces.pop_back();
+    }
+    return pieces;
+}
+
+// The text after the first blank, or nothing when there is none.
+std::string_view afterFirstBlank(std::string_view text) {
+    const std::size_t blank = text.find(' ');
+    return blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+}
+
+ScriptType keywordType(std::string_view word) {
+    if (word == "int") {
+        return ScriptType::Int;
+    }
+    if (word == "float") {
+        return ScriptType::Float;
+    }
+    if (word == "bool") {
+        return ScriptType::Bool;
+    }
+    if (word == "string") {
+        return ScriptType::String;
+    }
+    return ScriptType::Null;
+}
+
+// A parameter piece: "[ret] type name" or "[ret] type name[]".
+tParameter parseParameter(std::string_view piece) {
+    tParameter parameter;
+    if (startsWith(piece, "ret")) {
+        parameter.byRef = true;
+        piece = trimText(afterFirstBlank(piece));
+    }
+    const std::size_t blank = piece.find(' ');
+    std::string_view name = piece;
+    if (blank != std::string_view::npos) {
+        parameter.typeCode = keywordType(trimText(piece.substr(0, blank)));
+        name = trimText(piece.substr(blank + 1));
+    }
+    if (contains(name, "[]")) {
+        parameter.elementType = parameter.typeCode;
+        parameter.typeCode = ScriptType::Array;
+        name = textBefore(name, '[');
+    }
+    parameter.name = name;
+    return parameter;
+}
+
+// The type of a struct member from its type word; a later keyword found inside the word wins.
+tStructMember parseMember(std::string_view typeWord, std::string_view name) {
+    tStructMember member;
+    member.name = name.substr(0, kNameLength);
+    member.typeCode = ScriptType::Struct;
+    member.structName = typeWord;
+    bool keyword = false;
+    for (const auto& [text, type] :
+         {std::pair{"int", ScriptType::Int}, std::pair{"float", ScriptType::Float},
+          std::pair{"string", ScriptType::String}, std::pair{"bool", ScriptType::Bool}}) {
+        if (contains(typeWord, text)) {
+            member.typeCode = type;
+            keyword = true;
+        }
+    }
+    if (keyword) {
+        member.structName.clear();
+    }
+    return member;
+}
+
+}  // namespace
+
+void TCInterpreter::LoadProgram(std::string_view programText) {
+    if (callDepth_ > 0) {
+        throw ScriptError("Ein Programm kann nicht geladen werden, w\xE4hrend ein Aufruf l\xE4uft.");
+    }
+    globalScope_ = tScope();
+    functions_.clear();
+    functionIndex_.clear();
+    currentFunction_ = {};
+
+    const std::string cleaned = StripComments(programText);
+    const std::string_view text = cleaned;
+    std::size_t itemStart = 0;
+    for (std::size_t p = 0; p < text.size(); ++p) {
+        const std::string_view item = text.substr(itemStart, p + 1 - itemStart);
+        if (item.ends_with("struct ")) {
+            const std::size_t close = std::min(text.find('}', p), text.size());
+            defineStruct(text.substr(p, close - p));
+            p = close;
+            itemStart = p + 1;
+        } else if (text[p] == ';') {
+            declareGlobal(trimText(item));
+            itemStart = p + 1;
+        } else if (text[p] == '{') {
+            const std::size_t close = findClosing(text, p, '{', '}');
+            defineFunction(trimText(item.substr(0, item.size() - 1)), text.substr(p + 1, close - p - 1));
+            // The character right after the closing brace is skipped as well.
+            p = close + 1;
+            itemStart = p + 1;
+        }
+    }
+
+    if (OnInitialize) {
+        OnInitialize(*this);
+    }
+}
+
+// `struct Name { type member; ... }`, given from the blank after "struct" up to the "}".
+void TCInterpreter::defineStruct(std::string_view definition) {
+    tStructType structType;
+    const std::string_view name = trimText(textBefore(definition, '{'));
+    structType.name = name.substr(0, kNameLength);
+    const std::size_t open = definition.find('{');
+    const std::string_view memberText =
+        open == std::string_view::npos ? std::string_view() : trimText(definition.substr(open + 1));
+
+    for (const std::string_view piece : splitPieces(memberText, ';')) {
+        const std::string_view typeWord = textBefore(piece, ' ');
+        const std::string_view memberName = textBefore(afterFirstBlank(piece), ' ');
+        if (memberName.empty()) {
+            if (!piece.empty()) {
+                showLoadError("Im Strukturtyp \"" + structType.name + "\" fehlt bei \"" + std::string(piece) +
+                              "\" der Typ oder der Name; das Element wird \xFC"
+                              "bergangen.");
+            }
+            continue;
+        }
+        structType.members.push_back(parseMember(typeWord, memberName));
+    }
+
+    if (structType.members.size() > kMaxStructMembers) {
+        showLoadError("Der Strukturtyp \"" + structType.name + "\" hat mehr als " +
+                      std::to_string(kMaxStructMembers) + " Elemente und wird nicht geladen.");
+        return;
+    }
+    if (structTypes_.size() >= kMaxStructTypes) {
+        showLoadError("Das Programm hat mehr als " + std::to_string(kMaxStructTypes) + " Strukturtypen; \"" +
+                      structType.name + "\" wird nicht geladen.");
+        return;
+    }
+    structTypes_.push_back(std::move(structType));
+}
+
+// `type name;` or `type name[];` at the top level. A declaration without a known type word
+// declares a variable of type Null.
+void TCInterpreter::declareGlobal(std::string_view declaration) {
+    tErgebnis value;
+    for (const auto& [text, type] :
+         {std::pair{"int ", ScriptType::Int}, std::pair{"string ", ScriptType::String},
+          std::pair{"bool ", ScriptType::Bool}, std::pair{"float ", ScriptType::Float}}) {
+        if (contains(declaration, text)) {
+            value.typeCode = type;
+        }
+    }
+    const std::string_view firstWord = textBefore(declaration, ' ');
+    if (FindStructType(firstWord) != 0) {
+        value.typeCode = ScriptType::Struct;
+        value.structName = firstWord;
+    }
+
+    const bool hasBlank = contains(declaration, " ");
+    std::string_view name = trimText(textBefore(hasBlank ? afterFirstBlank(declaration) : declaration, ';'));
+    if (contains(name, "[]")) {
+        value.elementType = value.typeCode;
+        value.typeCode = ScriptType::Array;
+        value.structName.clear();
+        name = textBefore(name, '[');
+    }
+    DeclareVariable(globalScope_, name, value, true);
+}
+
+// `[type] name(parameters) { body }`: the header without its "{", and the body between the
+// braces.
+void TCInterpreter::defineFunction(std::string_view header, std::string_view body) {
+    tFunctionEntry entry;
+    const std::string_view resultWord = textBefore(header, ' ');
+    entry.resultType =
+        resultWord == "string" || resultWord == "bool" || resultWord == "int" || resultWord == "float"
+            ? keywordType(resultWord)
+            : ScriptType::Null;
+    const std::string_view rest = contains(header, " ") ? afterFirstBlank(header) : header;
+
+    const std::size_t open = rest.find('(');
+    const std::size_t close = rest.find(')');
+    std::string_view parameterText;
+    if (open != std::string_view::npos && (close == std::string_view::npos || close > open)) {
+        parameterText =
+            trimText(rest.substr(open + 1, close == std::string_view::npos ? close : close - open - 1));
+    }
+    entry.name = trimText(textBefore(rest, '('));
+    entry.parameterText = parameterText;
+    entry.body = trimText(body);
+
+    const std::vector<std::string_view> pieces = splitPieces(parameterText, ',');
+    entry.parameterCount = static_cast<int32_t>(pieces.size());
+    if (pieces.size() > kMaxParameters) {
+        showLoadError("Die Funktion \"" + entry.name + "\" hat mehr als " + std::to_string(kMaxParameters) +
+                      " Parameter und wird nicht geladen.");
+        return;
+    }
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        entry.parameters[k] = parseParameter(pieces[k]);
+    }
+    addFunction(std::move(entry));
+}
+
+}  // namespace nirq

@@ -1,0 +1,161 @@
+// Combining a parsed expression tree into one value.
+#include <optional>
+
+#include "script/interpreter.h"
+
+namespace nirq {
+namespace {
+
+// Integer arithmetic wraps around in 32-bit two's complement.
+int32_t wrapped(uint32_t value) {
+    return static_cast<int32_t>(value);
+}
+
+bool isPair(const tErgebnis& left, const tErgebnis& right, ScriptType a, ScriptType b) {
+    return left.typeCode == a && right.typeCode == b;
+}
+
+// An operand yields its type and the value field of that type, plus its array fields.
+tErgebnis operandResult(tErgebnis& operand) {
+    tErgebnis result;
+    result.typeCode = operand.typeCode;
+    switch (operand.typeCode) {
+        case ScriptType::Int:
+            result.intValue = operand.intValue;
+            break;
+        case ScriptType::String:
+            result.stringValue = std::move(operand.stringValue);
+            break;
+        case ScriptType::Bool:
+            result.boolValue = operand.boolValue;
+            break;
+        case ScriptType::Float:
+            result.floatValue = operand.floatValue;
+            break;
+        case ScriptType::Struct:
+            result.structName = std::move(operand.structName);
+            break;
+        default:
+            break;
+    }
+    result.arrayLength = operand.arrayLength;
+    result.elementType = operand.elementType;
+    result.elements = std::move(operand.elements);
+    return result;
+}
+
+std::optional<bool> equality(const tErgebnis& left, const tErgebnis& right) {
+    if (left.typeCode != right.typeCode) {
+        return std::nullopt;
+    }
+    switch (left.typeCode) {
+        case ScriptType::Int:
+            return left.intValue == right.intValue;
+        case ScriptType::String:
+            return left.stringValue.view() == right.stringValue.view();
+        case ScriptType::Bool:
+            return left.boolValue == right.boolValue;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+// Logical operators read their children's bool fields whatever their types; `&` and `|` skip
+// combining the right child when the left one decides.
+tErgebnis TCInterpreter::evaluateNode(int32_t index) {
+    ExprNode& node = nodes_[static_cast<std::size_t>(index)];
+    switch (node.op) {
+        case Operator::None:
+            return operandResult(node.value);
+        case Operator::Not:
+            return tErgebnis::ofBool(!evaluateNode(node.left).boolValue);
+        case Operator::And:
+            return tErgebnis::ofBool(evaluateNode(node.left).boolValue && evaluateNode(node.right).boolValue);
+        case Operator::Or:
+            return tErgebnis::ofBool(evaluateNode(node.left).boolValue || evaluateNode(node.right).boolValue);
+        default: {
+            const tErgebnis left = evaluateNode(node.left);
+            const tErgebnis right = evaluateNode(node.right);
+            return combine(node.op, left, right);
+        }
+    }
+}
+
+tErgebnis TCInterpreter::combine(Operator op, const tErgebnis& left, const tErgebnis& right) {
+    const auto l = static_cast<uint32_t>(left.intValue);
+    const auto r = static_cast<uint32_t>(right.intValue);
+    switch (op) {
+        case Operator::Plus:
+            if (isPair(left, right, ScriptType::Int, ScriptType::Int)) {
+                return tErgebnis::ofInt(wrapped(l + r));
+            }
+            if (isPair(left, right, ScriptType::String, ScriptType::String)) {
+                if (left.stringValue.size() + right.stringValue.size() > limits_.maxStringLength) {
+                    endRun(tooLongText());
+                }
+                tErgebnis joined;
+                joined.typeCode = ScriptType::String;
+                joined.stringValue = tStringBlock::joined(left.stringValue.view(), right.stringValue.view());
+                return joined;
+            }
+            return {};
+        case Operator::Minus:
+            return tErgebnis::ofInt(wrapped(l - r));
+        case Operator::Times:
+            if (isPair(left, right, ScriptType::Int, ScriptType::Int)) {
+                return tErgebnis::ofInt(wrapped(l * r));
+            }
+            if (isPair(left, right, ScriptType::Int, ScriptType::String)) {
+                return repeated(left.intValue, right.stringValue.view());
+            }
+            if (isPair(left, right, ScriptType::String, ScriptType::Int)) {
+                return repeated(right.intValue, left.stringValue.view());
+            }
+            return {};
+        case Operator::Divide:
+            if (right.intValue == 0) {
+                endRun("Division durch Null");
+            }
+            return tErgebnis::ofFloat(static_cast<double>(left.intValue) / right.intValue);
+        case Operator::Less:
+            return tErgebnis::ofBool(left.intValue < right.intValue);
+        case Operator::LessEqual:
+            return tErgebnis::ofBool(left.intValue <= right.intValue);
+        case Operator::Greater:
+            return tErgebnis::ofBool(left.intValue > right.intValue);
+        case Operator::GreaterEqual:
+            return tErgebnis::ofBool(left.intValue >= right.intValue);
+        case Operator::Equal:
+            return tErgebnis::ofBool(equality(left, right).value_or(false));
+        case Operator::NotEqual: {
+            const std::optional<bool> equal = equality(left, right);
+            return tErgebnis::ofBool(equal.has_value() && !*equal);
+        }
+        default:
+            return {};
+    }
+}
+
+tErgebnis TCInterpreter::repeated(int32_t count, std::string_view text) {
+    tErgebnis result;
+    result.typeCode = ScriptType::String;
+    if (count <= 0 || text.empty()) {
+        return result;
+    }
+    if (static_cast<std::size_t>(count) > limits_.maxStringLength / text.size()) {
+        endRun(tooLongText());
+    }
+    result.stringValue = tStringBlock::repeated(text, static_cast<std::size_t>(count));
+    return result;
+}
+
+std::string TCInterpreter::tooLongText() const {
+    return "Zu wenig Arbeitsspeicher: ein Text w\xFC"
+           "rde l\xE4"
+           "nger als " +
+           std::to_string(limits_.maxStringLength) + " Zeichen";
+}
+
+}  // namespace nirq

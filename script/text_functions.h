@@ -1,0 +1,66 @@
+#pragma once
+// The host library's text, number and diagnostic functions: print, length, random, Pause,
+// DEBUG, rgb, inttostr, round, floattostr, replace, MD5, booltostr and substr. Any host adds
+// them to its HostLibrary; `print` shows its text through the host's MessageSink.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/messages.h"
+#include "script/host_library.h"
+
+namespace nirq {
+
+class TextFunctions {
+public:
+    // `output` receives the boxes of print; it must outlive this object.
+    explicit TextFunctions(MessageSink& output);
+
+    // The thirteen functions in registration order, bound to this object, which must outlive
+    // them.
+    std::vector<HostFunction> functions();
+
+    // Pause sleeps through this; tests and fuzzing replace it.
+    void setPause(std::function<void(std::chrono::milliseconds)> pause) { pause_ = std::move(pause); }
+    // floattostr's decimal separator; the system locale's by default.
+    void setDecimalSeparator(char separator) { decimalSeparator_ = separator; }
+
+    // The generator of random: state := state * 134775813 + 1 (mod 2^32), then the upper 32
+    // bits of state * range. It starts at 0 and is never seeded; a range <= 0 gives 0.
+    int32_t random(int32_t range);
+
+private:
+    void debug(TCInterpreter& interpreter) const;
+
+    MessageSink& output_;
+    std::function<void(std::chrono::milliseconds)> pause_;
+    char decimalSeparator_;
+    uint32_t randomState_ = 0;
+};
+
+// Up to `count` bytes of `text` from the 1-based position `start`; a start below 1 counts as 1.
+std::string substrText(std::string_view text, int32_t start, int32_t count);
+
+// Replaces the first occurrence of `search` again and again, each time searching from the
+// beginning, so that occurrences formed by a replacement and its neighbours are replaced too.
+// When `replacement` contains `search` that would never end: then every occurrence of the
+// original text is replaced in one left-to-right pass. Throws ScriptError when the text would
+// grow beyond `maxLength` or the replacements do not come to an end.
+std::string replaceText(std::string_view text, std::string_view search, std::string_view replacement,
+                        std::size_t maxLength);
+
+// Fixed-point text with `decimals` (0 to 18) digits after `separator`, the value first rounded to
+// 15 significant digits; 10^15 and above in scientific notation ("1.5E20").
+std::string formatFixed(double value, int32_t decimals, char separator);
+
+// To the nearest whole number, ties to the even one; the low 32 bits of the result (0 when it
+// is not a finite number in the 64-bit range).
+int32_t roundHalfEven(double value);
+
+int32_t rgbColor(int32_t red, int32_t green, int32_t blue);
+
+}  // namespace nirq

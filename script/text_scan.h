@@ -1,0 +1,49 @@
+#pragma once
+// Text helpers of the script language. The language has no token stream: statements and
+// expressions are found by scanning their text, with these small building blocks.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace nirq {
+
+// Removes every leading and trailing character of code 32 or below.
+std::string_view trimText(std::string_view text);
+
+inline bool isQuote(char c) {
+    return c == '"' || c == '\'';
+}
+inline bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool isAsciiLetterOrDigit(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+inline bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+// The text before the first `c`, or all of it.
+inline std::string_view textBefore(std::string_view text, char c) {
+    return text.substr(0, text.find(c));
+}
+
+// The position of the character that closes the one at `open`, counting `openChar` up and
+// `closeChar` down over every character (quoted text included); text.size() when there is none.
+std::size_t findClosing(std::string_view text, std::size_t open, char openChar, char closeChar);
+
+// Cleans a program text once before loading: runs of blanks become one blank (inside quoted
+// text too) and "//" outside quoted text comments out the rest of the line.
+std::string StripComments(std::string_view source);
+
+// `text` repeated `count` times; empty for a count of 0 or less.
+std::string RepeatString(int32_t count, std::string_view text);
+
+// Every backslash followed by "n" becomes one carriage return (code 13); nothing else changes.
+std::string ExpandLineBreaks(std::string_view text);
+
+}  // namespace nirq

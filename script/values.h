@@ -1,0 +1,144 @@
+#pragma once
+// Script values as they travel through the interpreter and across the host boundary.
+//
+// Texts are Windows-1252 bytes. Every value record carries a type code; only the fields that
+// belong to that type carry meaning, the others are zero. Values are used on one thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace nirq {
+
+// Type codes of values and variables. The numbers are part of the host interface.
+enum class ScriptType : int32_t {
+    Null = 0,
+    Int = 1,
+    String = 2,
+    Bool = 3,
+    Array = 4,
+    Struct = 5,
+    Var = 6,  // has a keyword only; nothing produces it
+    Float = 7,
+};
+
+// An immutable counted byte string. Copying the handle shares the bytes; since they never
+// change, a shared block behaves exactly like a copy. "No block" and the empty block both read
+// as the empty text and need no memory.
+class tStringBlock {
+public:
+    tStringBlock() = default;
+    explicit tStringBlock(std::string_view bytes);
+    static tStringBlock joined(std::string_view first, std::string_view second);
+    static tStringBlock repeated(std::string_view text, std::size_t count);
+    tStringBlock(const tStringBlock& other) noexcept : rep_(other.rep_) { retain(); }
+    tStringBlock(tStringBlock&& other) noexcept : rep_(std::exchange(other.rep_, nullptr)) {}
+    tStringBlock& operator=(const tStringBlock& other) noexcept;
+    tStringBlock& operator=(tStringBlock&& other) noexcept;
+    ~tStringBlock() { release(); }
+
+    std::string_view view() const noexcept;
+    std::size_t size() const noexcept;
+
+private:
+    struct Rep;
+    static Rep* allocate(std::size_t size);
+    void retain() noexcept;
+    void release() noexcept;
+    Rep* rep_ = nullptr;
+};
+
+// One slot of an array. An empty slot is an element of type Null.
+struct tElement {
+    tStringBlock stringValue;
+    double floatValue = 0.0;
+    int32_t intValue = 0;
+    ScriptType typeCode = ScriptType::Null;
+    bool boolValue = false;
+};
+
+// Slots 1..n of an array are entries[0..n-1]. Arrays passed back by reference share their table.
+struct tElementTable {
+    std::vector<tElement> entries;
+};
+
+// The value record through which every value travels.
+struct tErgebnis {
+    ScriptType typeCode = ScriptType::Null;
+    ScriptType elementType = ScriptType::Null;  // arrays: type of the elements
+    std::string structName;                     // structs: name of the struct type
+    int32_t arrayLength = 0;                    // arrays: number of elements
+    bool boolValue = false;
+    int32_t intValue = 0;
+    double floatValue = 0.0;
+    tStringBlock stringValue;
+    std::shared_ptr<tElementTable> elements;  // arrays
+
+    static tErgebnis ofInt(int32_t value);
+    static tErgebnis ofString(std::string_view text);
+    static tErgebnis ofBool(bool value);
+    static tErgebnis ofFloat(double value);
+};
+
+// A node of a struct variable's member list.
+struct tMember {
+    std::string memberName;
+    tStringBlock stringValue;
+    double floatValue = 0.0;
+    int32_t intValue = 0;
+    bool boolValue = false;
+};
+
+// A declared variable. Names are stored cut to 25 characters.
+struct tVariable {
+    std::string name;
+    ScriptType typeCode = ScriptType::Null;
+    ScriptType elementType = ScriptType::Null;
+    std::string structName;
+    int32_t arrayLength = 0;
+    int32_t intValue = 0;
+    tStringBlock stringValue;
+    double floatValue = 0.0;
+    bool boolValue = false;
+    std::shared_ptr<tElementTable> elements;
+    std::vector<tMember> members;  // empty until the first member write
+};
+
+// The variables of a call or of the program, in declaration order. A second declaration of a
+// name appends a second record that lookups never reach, since the first match wins.
+class tScope {
+public:
+    using const_iterator = std::vector<tVariable>::const_iterator;
+
+    const_iterator begin() const { return variables_.begin(); }
+    const_iterator end() const { return variables_.end(); }
+    std::size_t count() const { return variables_.size(); }
+
+    // The first variable named exactly `name`, or nullptr.
+    tVariable* find(std::string_view name);
+    const tVariable* find(std::string_view name) const;
+    tVariable& append(tVariable variable);
+
+private:
+    std::vector<tVariable> variables_;
+};
+
+// Names, struct type names and member names are significant up to this many characters.
+inline constexpr std::size_t kNameLength = 25;
+
+tStringBlock StringToBlock(std::string_view text);
+std::string BlockToString(const tStringBlock& block);
+
+// The keyword of a type code; for a code outside 0..7 `output` is left as it was.
+void TypeName(ScriptType code, std::string& output);
+// "TRUE" or "FALSE".
+std::string_view BoolToText(bool value);
+// True exactly for TRUE, true, True, FALSE, false and False.
+bool IsBoolLiteral(std::string_view text);
+// True exactly for TRUE, true and True.
+bool BoolLiteralValue(std::string_view text);
+
+}  // namespace nirq

@@ -1,0 +1,288 @@
+// Declaring, finding, reading and writing variables, array elements and struct members.
+#include <algorithm>
+#include <new>
+
+#include "script/interpreter.h"
+
+namespace nirq {
+namespace {
+
+// The part of `fullName` after its first ".", trimmed: the member of a struct access.
+std::string_view memberPart(std::string_view fullName) {
+    const std::size_t dot = fullName.find('.');
+    return dot == std::string_view::npos ? std::string_view() : trimText(fullName.substr(dot + 1));
+}
+
+tElement elementFrom(const tErgebnis& value) {
+    tElement element;
+    element.typeCode = value.typeCode;
+    switch (value.typeCode) {
+        case ScriptType::Int:
+            element.intValue = value.intValue;
+            break;
+        case ScriptType::String:
+            element.stringValue = value.stringValue;
+            break;
+        case ScriptType::Bool:
+            element.boolValue = value.boolValue;
+            break;
+        case ScriptType::Float:
+            element.floatValue = value.floatValue;
+            break;
+        default:
+            break;
+    }
+    return element;
+}
+
+tErgebnis valueOf(const tElement& element) {
+    tErgebnis value;
+    value.typeCode = element.typeCode;
+    value.intValue = element.intValue;
+    value.stringValue = element.stringValue;
+    value.boolValue = element.boolValue;
+    value.floatValue = element.floatValue;
+    return value;
+}
+
+}  // namespace
+
+tVariable* TCInterpreter::FindVariable(tScope& scope, std::string_view name) {
+    if (tVariable* found = scope.find(name)) {
+        return found;
+    }
+    return &scope == &globalScope_ ? nullptr : globalScope_.find(name);
+}
+
+bool TCInterpreter::IsVariable(tScope& scope, std::string_view text) {
+    if (contains(text, "]")) {
+        text = textBefore(text, '[');
+    }
+    return FindVariable(scope, textBefore(text, '.')) != nullptr;
+}
+
+void TCInterpreter::DeclareVariable(tScope& scope, std::string_view name, const tErgebnis& value,
+                                    bool toGlobal) {
+    tVariable variable;
+    variable.name = name.substr(0, kNameLength);
+    variable.typeCode = value.typeCode;
+    variable.elementType = value.elementType;
+    variable.structName = value.structName;
+    variable.stringValue = value.stringValue;
+    variable.intValue = value.intValue;
+    variable.boolValue = value.boolValue;
+    variable.floatValue = value.floatValue;
+    (toGlobal ? globalScope_ : scope).append(std::move(variable));
+}
+
+tErgebnis TCInterpreter::ReadVariable(tScope& scope, std::string_view name, int32_t index) {
+    tVariable* variable = FindVariable(scope, textBefore(name, '.'));
+    if (!variable) {
+        showRuntimeError("Variable " + std::string(name) + " konnte nicht gelesen werden.");
+        return {};
+    }
+    tErgebnis value;
+    switch (variable->typeCode) {
+        case ScriptType::Array:
+            if (index != 0) {
+                return readElement(*variable, index);
+            }
+            value.typeCode = ScriptType::Array;
+            value.elementType = variable->elementType;
+            value.arrayLength = variable->arrayLength;
+            value.elements = variable->elements;
+            break;
+        case ScriptType::Int:
+            value.typeCode = ScriptType::Int;
+            value.intValue = variable->intValue;
+            break;
+        case ScriptType::String:
+            value.typeCode = ScriptType::String;
+            value.stringValue = variable->stringValue;
+            break;
+        case ScriptType::Bool:
+            value.typeCode = ScriptType::Bool;
+            value.boolValue = variable->boolValue;
+            break;
+        case ScriptType::Float:
+            value.typeCode = ScriptType::Float;
+            value.floatValue = variable->floatValue;
+            break;
+        case ScriptType::Struct:
+            return readMember(*variable, name);
+        default:
+            break;
+    }
+    return value;
+}
+
+// A value of another type than the variable's leaves the variable with its type's zero value
+// (0, the empty text, false, 0.0): there is no conversion between types.
+void TCInterpreter::WriteVariable(tScope& scope, std::string_view name, const tErgebnis& value,
+                                  int32_t index) {
+    tVariable* variable = FindVariable(scope, textBefore(name, '.'));
+    if (!variable) {
+        messages_.showMessage("VAR " + std::string(name) + " NICHT GEFUNDEN! (beim schreiben)", "",
+                              MessageIcon::None, MessageButtons::Ok);
+        return;
+    }
+    const bool sameType = value.typeCode == variable->typeCode;
+    switch (variable->typeCode) {
+        case ScriptType::Array:
+            writeElement(*variable, value, index);
+            break;
+        case ScriptType::Int:
+            variable->intValue = sameType ? value.intValue : 0;
+            break;
+        case ScriptType::String:
+            variable->stringValue = sameType ? value.stringValue : tStringBlock();
+            break;
+        case ScriptType::Bool:
+            variable->boolValue = sameType && value.boolValue;
+            break;
+        case ScriptType::Float:
+            variable->floatValue = sameType ? value.floatValue : 0.0;
+            break;
+        case ScriptType::Struct:
+            writeMember(*variable, name, value);
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t TCInterpreter::ArrayLength(tScope& scope, std::string_view name) {
+    const tVariable* variable = FindVariable(scope, name);
+    return variable && variable->typeCode == ScriptType::Array ? variable->arrayLength : 0;
+}
+
+// A negative index reads null and grows nothing.
+tErgebnis TCInterpreter::readElement(tVariable& array, int32_t index) {
+    if (index < 0 || (index > array.arrayLength && !growArray(array, index))) {
+        return {};
+    }
+    return valueOf(array.elements->entries[static_cast<std::size_t>(index - 1)]);
+}
+
+// Index 0 stands for the whole array: an array value replaces it with a copy of its elements,
+// any other value is ignored. A negative index writes nothing.
+void TCInterpreter::writeElement(tVariable& array, const tErgebnis& value, int32_t index) {
+    if (index < 0) {
+        return;
+    }
+    if (index == 0) {
+        replaceArray(array, value);
+        return;
+    }
+    array.elementType = value.typeCode;
+    if (index > array.arrayLength && !growArray(array, index)) {
+        return;
+    }
+    array.elements->entries[static_cast<std::size_t>(index - 1)] = elementFrom(value);
+}
+
+void TCInterpreter::replaceArray(tVariable& array, const tErgebnis& value) {
+    if (value.typeCode != ScriptType::Array) {
+        return;
+    }
+    auto table = std::make_shared<tElementTable>();
+    const std::size_t length = static_cast<std::size_t>(std::max(value.arrayLength, 0));
+    if (value.elements) {
+        const auto& source = value.elements->entries;
+        table->entries.assign(source.begin(),
+                              source.begin() + static_cast<std::ptrdiff_t>(std::min(length, source.size())));
+    }
+    table->entries.resize(length);
+    array.elementType = value.elementType;
+    array.arrayLength = static_cast<int32_t>(length);
+    array.elements = std::move(table);
+}
+
+// Grows an array to `length` empty-slotted elements. A table that another array shares is
+// copied first, so that growing one never changes the length the other sees. Shows "Zu wenig
+// Arbeitsspeicher!" and leaves the array as it was when the memory is not there.
+bool TCInterpreter::growArray(tVariable& array, int32_t length) {
+    try {
+        if (length > limits_.maxArrayLength) {
+            throw std::bad_alloc();
+        }
+        if (!array.elements) {
+            array.elements = std::make_shared<tElementTable>();
+        } else if (array.elements.use_count() > 1) {
+            array.elements = std::make_shared<tElementTable>(*array.elements);
+        }
+        array.elements->entries.resize(static_cast<std::size_t>(length));
+        array.arrayLength = length;
+        return true;
+    } catch (const std::bad_alloc&) {
+        messages_.showMessage("Zu wenig Arbeitsspeicher!", "", MessageIcon::Error, MessageButtons::Ok);
+        return false;
+    }
+}
+
+tErgebnis TCInterpreter::readMember(const tVariable& variable, std::string_view fullName) {
+    const std::string_view member = memberPart(fullName);
+    tErgebnis value;
+    for (const tMember& node : variable.members) {
+        if (node.memberName == member) {
+            value.typeCode = MemberType(variable.structName, member);
+            value.intValue = node.intValue;
+            value.floatValue = node.floatValue;
+            value.stringValue = node.stringValue;
+            value.boolValue = node.boolValue;
+            return value;
+        }
+    }
+    messages_.showMessage("member nicht gesetzt!", "", MessageIcon::None, MessageButtons::Ok);
+    value.typeCode = ScriptType::Struct;
+    return value;
+}
+
+void TCInterpreter::writeMember(tVariable& variable, std::string_view fullName, const tErgebnis& value) {
+    const std::string_view member = memberPart(fullName);
+    bool found = false;
+    for (tMember& node : variable.members) {
+        if (node.memberName == member) {
+            node.intValue = value.intValue;
+            node.floatValue = value.floatValue;
+            node.boolValue = value.boolValue;
+            node.stringValue = value.stringValue;
+            found = true;
+        }
+    }
+    if (!found) {
+        tMember node;
+        node.memberName = member.substr(0, kNameLength);
+        node.intValue = value.intValue;
+        node.floatValue = value.floatValue;
+        node.boolValue = value.boolValue;
+        node.stringValue = value.stringValue;
+        variable.members.push_back(std::move(node));
+    }
+}
+
+ScriptType TCInterpreter::MemberType(std::string_view structName, std::string_view memberName) const {
+    ScriptType type = ScriptType::Null;
+    for (const tStructType& structType : structTypes_) {
+        if (structType.name != structName) {
+            continue;
+        }
+        for (const tStructMember& member : structType.members) {
+            if (member.name == memberName) {
+                type = member.typeCode;
+            }
+        }
+    }
+    return type;
+}
+
+int TCInterpreter::FindStructType(std::string_view name) const {
+    for (std::size_t i = structTypes_.size(); i > 0; --i) {
+        if (structTypes_[i - 1].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+}  // namespace nirq

@@ -1,0 +1,103 @@
+#pragma once
+// A script run with the text functions registered, recording every message box.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/messages.h"
+#include "script/interpreter.h"
+#include "script/text_functions.h"
+
+namespace nirq::testing {
+
+struct RecordedBox {
+    std::string text;
+    std::string caption;
+    MessageIcon icon;
+    bool operator==(const RecordedBox&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const RecordedBox& box) {
+    return out << "[" << box.caption << "] " << box.text << " (icon " << static_cast<int>(box.icon) << ")";
+}
+
+class RecordingMessages : public MessageSink {
+public:
+    MessageAnswer showMessage(std::string_view text, std::string_view caption, MessageIcon icon,
+                              MessageButtons) override {
+        boxes.push_back({std::string(text), std::string(caption), icon});
+        return MessageAnswer::Ok;
+    }
+    // The texts of the boxes, in order.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> result;
+        for (const RecordedBox& box : boxes) {
+            result.push_back(box.text);
+        }
+        return result;
+    }
+    std::vector<RecordedBox> boxes;
+};
+
+class ScriptTest : public ::testing::Test {
+protected:
+    ScriptTest() {
+        text.setPause([this](std::chrono::milliseconds duration) { paused.push_back(duration); });
+        text.setDecimalSeparator('.');
+        library.add(text.functions());
+        library.attach(interpreter);
+    }
+
+    // Loads `program` and calls `function` with GlobalScope and no arguments.
+    tErgebnis run(std::string_view program, std::string_view function = "main") {
+        interpreter.LoadProgram(program);
+        return call(function);
+    }
+    tErgebnis call(std::string_view function, std::string_view arguments = "") {
+        tErgebnis result;
+        interpreter.CallFunction(function, interpreter.GlobalScope(), result, arguments);
+        return result;
+    }
+    // The value of an expression evaluated in GlobalScope of the loaded program.
+    tErgebnis eval(std::string_view expression) {
+        return interpreter.Evaluate(expression, interpreter.GlobalScope());
+    }
+    // The texts shown by print, in order.
+    std::vector<std::string> printed() const {
+        std::vector<std::string> result;
+        for (const RecordedBox& box : messages.boxes) {
+            if (box.caption == "Ausgabe") {
+                result.push_back(box.text);
+            }
+        }
+        return result;
+    }
+
+    RecordingMessages messages;
+    TCInterpreter interpreter{messages};
+    TextFunctions text{messages};
+    HostLibrary library;
+    std::vector<std::chrono::milliseconds> paused;
+};
+
+// Short ways to write expected values.
+inline std::string describe(const tErgebnis& value) {
+    std::string type = "?";
+    TypeName(value.typeCode, type);
+    switch (value.typeCode) {
+        case ScriptType::Int:
+            return type + " " + std::to_string(value.intValue);
+        case ScriptType::String:
+            return type + " " + BlockToString(value.stringValue);
+        case ScriptType::Bool:
+            return type + " " + std::string(BoolToText(value.boolValue));
+        case ScriptType::Float:
+            return type + " " + std::to_string(value.floatValue);
+        default:
+            return type;
+    }
+}
+
+}  // namespace nirq::testing

@@ -1,0 +1,83 @@
+// nqscript FILE [FUNCTION]: runs a script function for package authors and black-box tests.
+//
+// Loads FILE (bytes as they stand), registers the text, number and diagnostic functions,
+// calls FUNCTION (default "main") with no arguments, and writes to standard output every
+// message box as "[CAPTION] TEXT" and at the end "=> TYPE VALUE". Exit status: 0 when the
+// call returned, 1 when an error ended the run (its message on standard error), 2 when the
+// file cannot be read.
+#include <QString>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "console_messages.h"
+#include "platform/codepage.h"
+#include "script/interpreter.h"
+#include "script/text_functions.h"
+
+namespace {
+
+std::string utf8(std::string_view ansi) {
+    return nirq::ansiToQString(ansi).toUtf8().toStdString();
+}
+
+std::string valueText(const nirq::tErgebnis& value) {
+    using nirq::ScriptType;
+    switch (value.typeCode) {
+        case ScriptType::Int:
+            return std::to_string(value.intValue);
+        case ScriptType::String:
+            return utf8(value.stringValue.view());
+        case ScriptType::Bool:
+            return std::string(nirq::BoolToText(value.boolValue));
+        case ScriptType::Float: {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.15g", value.floatValue);
+            return buffer;
+        }
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "Aufruf: nqscript DATEI [FUNKTION]\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "nqscript: %s kann nicht gelesen werden.\n", argv[1]);
+        return 2;
+    }
+    const std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        std::fprintf(stderr, "nqscript: %s kann nicht gelesen werden.\n", argv[1]);
+        return 2;
+    }
+    const std::string function = argc == 3 ? argv[2] : "main";
+
+    nirq::ConsoleMessages messages(stdout);
+    nirq::TCInterpreter interpreter(messages);
+    nirq::TextFunctions textFunctions(messages);
+    nirq::HostLibrary library;
+    library.add(textFunctions.functions());
+    library.attach(interpreter);
+
+    nirq::tErgebnis result;
+    try {
+        interpreter.LoadProgram(program);
+        interpreter.CallFunction(function, interpreter.GlobalScope(), result, "");
+    } catch (const nirq::ScriptError& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", utf8(error.message()).c_str());
+        return 1;
+    }
+    std::string type;
+    nirq::TypeName(result.typeCode, type);
+    std::printf("=> %s %s\n", type.c_str(), valueText(result).c_str());
+    return 0;
+}
