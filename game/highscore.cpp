@@ -1,0 +1,207 @@
+#include "game/highscore.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <fstream>
+
+#include "platform/codepage.h"
+#include "platform/md5hex.h"
+
+namespace nirq {
+
+namespace {
+
+std::int32_t LeseInt32(const char* bytes) {
+    std::uint32_t wert = 0;
+    for (int i = 3; i >= 0; --i) {
+        wert = (wert << 8) | static_cast<unsigned char>(bytes[i]);
+    }
+    return static_cast<std::int32_t>(wert);
+}
+
+void SchreibeInt32(std::int32_t zahl, char* bytes) {
+    const auto wert = static_cast<std::uint32_t>(zahl);
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<char>((wert >> (8 * i)) & 0xFF);
+    }
+}
+
+template <std::size_t N>
+std::size_t LeseKurzString(tKurzString<N>& ziel, const char* bytes) {
+    ziel.Laenge = static_cast<std::uint8_t>(bytes[0]);
+    std::copy_n(bytes + 1, N, ziel.Zeichen.data());
+    return N + 1;
+}
+
+template <std::size_t N>
+std::size_t SchreibeKurzString(const tKurzString<N>& quelle, char* bytes) {
+    bytes[0] = static_cast<char>(quelle.Laenge);
+    std::copy_n(quelle.Zeichen.data(), N, bytes + 1);
+    return N + 1;
+}
+
+// Without leading and trailing characters of code 0 to 32 (blanks and control characters).
+std::string_view OhneRandzeichen(std::string_view text) {
+    auto istRand = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!text.empty() && istRand(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && istRand(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string SystemdatumKurz() {
+    return qstringToAnsi(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+}  // namespace
+
+tHighscoreEintrag tHighscoreEintrag::AusBytes(std::span<const char, Groesse> bytes) {
+    tHighscoreEintrag eintrag;
+    const char* p = bytes.data();
+    p += LeseKurzString(eintrag.Name, p);
+    eintrag.Punkte = LeseInt32(p);
+    p += 4;
+    p += LeseKurzString(eintrag.Datum, p);
+    eintrag.Level = LeseInt32(p);
+    p += 4;
+    LeseKurzString(eintrag.Pruefsumme, p);
+    return eintrag;
+}
+
+void tHighscoreEintrag::InBytes(std::span<char, Groesse> bytes) const {
+    char* p = bytes.data();
+    p += SchreibeKurzString(Name, p);
+    SchreibeInt32(Punkte, p);
+    p += 4;
+    p += SchreibeKurzString(Datum, p);
+    SchreibeInt32(Level, p);
+    p += 4;
+    SchreibeKurzString(Pruefsumme, p);
+}
+
+std::string Pruefsummentext(const tHighscoreEintrag& eintrag) {
+    std::string text(OhneRandzeichen(eintrag.Name.Text()));
+    text += OhneRandzeichen(eintrag.Datum.Text());
+    text += std::to_string(eintrag.Punkte);
+    text += std::to_string(eintrag.Level);
+    return text;
+}
+
+std::string SollPruefsumme(const tHighscoreEintrag& eintrag) { return md5Hex(Pruefsummentext(eintrag)); }
+
+THighscore::THighscore(std::filesystem::path datei, MessageSink& meldungen)
+    : FDatei(std::move(datei)), FMeldungen(meldungen), FHeute(SystemdatumKurz) {
+    Standardtabelle();
+}
+
+const tHighscoreEintrag& THighscore::Eintrag(int nummer) const {
+    return Highscore.at(static_cast<std::size_t>(nummer - 1));
+}
+
+tHighscoreEintrag& THighscore::Eintrag(int nummer) { return Highscore.at(static_cast<std::size_t>(nummer - 1)); }
+
+std::string THighscore::Heute() const { return FHeute ? FHeute() : std::string(); }
+
+void THighscore::Standardtabelle() {
+    const std::string heute = Heute();
+    for (int platz = 1; platz <= Plaetze; ++platz) {
+        tHighscoreEintrag& eintrag = Eintrag(platz);
+        eintrag.Name.Setzen("Noname");
+        eintrag.Punkte = 11 - platz;
+        eintrag.Datum.Setzen(heute);
+        eintrag.Level = 1;
+    }
+}
+
+void THighscore::HighscoreLaden() {
+    std::ifstream datei(FDatei, std::ios::binary);
+    if (!datei.is_open()) {
+        std::error_code fehler;
+        if (std::filesystem::exists(FDatei, fehler) || fehler) {
+            // There is something we cannot read: it cannot be trusted either.
+            FMeldungen.showMessage(ManipuliertText, ManipuliertTitel, MessageIcon::Information,
+                                   MessageButtons::Ok);
+        }
+        Standardtabelle();
+        return;
+    }
+    std::array<char, GeleseneBytes> bytes{};
+    datei.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const bool vollstaendig = static_cast<std::size_t>(datei.gcount()) == bytes.size();
+    if (vollstaendig) {
+        for (int nummer = 1; nummer <= 11; ++nummer) {
+            const auto ab = static_cast<std::size_t>(nummer - 1) * tHighscoreEintrag::Groesse;
+            Eintrag(nummer) = tHighscoreEintrag::AusBytes(
+                std::span<const char, tHighscoreEintrag::Groesse>(bytes.data() + ab, tHighscoreEintrag::Groesse));
+        }
+        if (HighscorePruefen()) {
+            return;
+        }
+    }
+    FMeldungen.showMessage(ManipuliertText, ManipuliertTitel, MessageIcon::Information, MessageButtons::Ok);
+    Standardtabelle();
+}
+
+bool THighscore::HighscorePruefen() const {
+    bool alleRichtig = true;
+    for (int platz = 1; platz <= Plaetze; ++platz) {
+        const tHighscoreEintrag& eintrag = Eintrag(platz);
+        const bool richtig = eintrag.Name.Gueltig() && eintrag.Datum.Gueltig() && eintrag.Pruefsumme.Gueltig() &&
+                             eintrag.Pruefsumme.Text() == SollPruefsumme(eintrag);
+        alleRichtig = alleRichtig && richtig;
+    }
+    return alleRichtig;
+}
+
+std::array<char, THighscore::BlockGroesse> THighscore::Block() const {
+    std::array<char, BlockGroesse> bytes{};
+    for (int nummer = 1; nummer <= AnzahlEintraege; ++nummer) {
+        const auto ab = static_cast<std::size_t>(nummer - 1) * tHighscoreEintrag::Groesse;
+        Eintrag(nummer).InBytes(std::span<char, tHighscoreEintrag::Groesse>(bytes.data() + ab,
+                                                                            tHighscoreEintrag::Groesse));
+    }
+    return bytes;
+}
+
+bool THighscore::HighscoreSpeichern() {
+    for (int platz = 1; platz <= Plaetze; ++platz) {
+        Eintrag(platz).Pruefsumme.Setzen(SollPruefsumme(Eintrag(platz)));
+    }
+    const std::array<char, BlockGroesse> bytes = Block();
+    // The new table goes into a temporary file beside the old one and replaces it by a rename
+    // only when it is complete, so a crash or a full disk never leaves a broken table behind.
+    QSaveFile datei(QFile::decodeName(FDatei.c_str()));
+    const bool gespeichert = datei.open(QIODevice::WriteOnly) &&
+                             datei.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                                 static_cast<qint64>(bytes.size()) &&
+                             datei.commit();
+    if (!gespeichert) {
+        FMeldungen.showMessage(SpeicherfehlerText, SpeicherfehlerTitel, MessageIcon::Error, MessageButtons::Ok);
+    }
+    return gespeichert;
+}
+
+void THighscore::HighscoreEintragen(std::string_view name, std::int32_t punkte, std::int32_t level) {
+    tHighscoreEintrag& neu = Eintrag(11);
+    neu.Name.Setzen(name);
+    neu.Datum.Setzen(Heute());
+    neu.Punkte = punkte;
+    neu.Level = level;
+    // Exchanges of neighbours through entry 12; equal points never change places.
+    for (int durchgang = 1; durchgang <= 11; ++durchgang) {
+        for (int i = 1; i <= 10; ++i) {
+            if (Eintrag(i).Punkte < Eintrag(i + 1).Punkte) {
+                Eintrag(12) = Eintrag(i);
+                Eintrag(i) = Eintrag(i + 1);
+                Eintrag(i + 1) = Eintrag(12);
+            }
+        }
+    }
+}
+
+}  // namespace nirq
