@@ -92,7 +92,9 @@ std::string Pruefsummentext(const tHighscoreEintrag& eintrag) {
     return text;
 }
 
-std::string SollPruefsumme(const tHighscoreEintrag& eintrag) { return md5Hex(Pruefsummentext(eintrag)); }
+std::string SollPruefsumme(const tHighscoreEintrag& eintrag) {
+    return md5Hex(Pruefsummentext(eintrag));
+}
 
 THighscore::THighscore(std::filesystem::path datei, MessageSink& meldungen)
     : FDatei(std::move(datei)), FMeldungen(meldungen), FHeute(SystemdatumKurz) {
@@ -103,9 +105,13 @@ const tHighscoreEintrag& THighscore::Eintrag(int nummer) const {
     return Highscore.at(static_cast<std::size_t>(nummer - 1));
 }
 
-tHighscoreEintrag& THighscore::Eintrag(int nummer) { return Highscore.at(static_cast<std::size_t>(nummer - 1)); }
+tHighscoreEintrag& THighscore::Eintrag(int nummer) {
+    return Highscore.at(static_cast<std::size_t>(nummer - 1));
+}
 
-std::string THighscore::Heute() const { return FHeute ? FHeute() : std::string(); }
+std::string THighscore::Heute() const {
+    return FHeute ? FHeute() : std::string();
+}
 
 void THighscore::Standardtabelle() {
     const std::string heute = Heute();
@@ -136,8 +142,8 @@ void THighscore::HighscoreLaden() {
     if (vollstaendig) {
         for (int nummer = 1; nummer <= 11; ++nummer) {
             const auto ab = static_cast<std::size_t>(nummer - 1) * tHighscoreEintrag::Groesse;
-            Eintrag(nummer) = tHighscoreEintrag::AusBytes(
-                std::span<const char, tHighscoreEintrag::Groesse>(bytes.data() + ab, tHighscoreEintrag::Groesse));
+            Eintrag(nummer) = tHighscoreEintrag::AusBytes(std::span<const char, tHighscoreEintrag::Groesse>(
+                bytes.data() + ab, tHighscoreEintrag::Groesse));
         }
         if (HighscorePruefen()) {
             return;
@@ -151,7 +157,8 @@ bool THighscore::HighscorePruefen() const {
     bool alleRichtig = true;
     for (int platz = 1; platz <= Plaetze; ++platz) {
         const tHighscoreEintrag& eintrag = Eintrag(platz);
-        const bool richtig = eintrag.Name.Gueltig() && eintrag.Datum.Gueltig() && eintrag.Pruefsumme.Gueltig() &&
+        const bool richtig = eintrag.Name.Gueltig() && eintrag.Datum.Gueltig() &&
+                             eintrag.Pruefsumme.Gueltig() &&
                              eintrag.Pruefsumme.Text() == SollPruefsumme(eintrag);
         alleRichtig = alleRichtig && richtig;
     }
@@ -162,8 +169,8 @@ std::array<char, THighscore::BlockGroesse> THighscore::Block() const {
     std::array<char, BlockGroesse> bytes{};
     for (int nummer = 1; nummer <= AnzahlEintraege; ++nummer) {
         const auto ab = static_cast<std::size_t>(nummer - 1) * tHighscoreEintrag::Groesse;
-        Eintrag(nummer).InBytes(std::span<char, tHighscoreEintrag::Groesse>(bytes.data() + ab,
-                                                                            tHighscoreEintrag::Groesse));
+        Eintrag(nummer).InBytes(
+            std::span<char, tHighscoreEintrag::Groesse>(bytes.data() + ab, tHighscoreEintrag::Groesse));
     }
     return bytes;
 }
@@ -176,12 +183,13 @@ bool THighscore::HighscoreSpeichern() {
     // The new table goes into a temporary file beside the old one and replaces it by a rename
     // only when it is complete, so a crash or a full disk never leaves a broken table behind.
     QSaveFile datei(QFile::decodeName(FDatei.c_str()));
-    const bool gespeichert = datei.open(QIODevice::WriteOnly) &&
-                             datei.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                                 static_cast<qint64>(bytes.size()) &&
-                             datei.commit();
+    const bool gespeichert =
+        datei.open(QIODevice::WriteOnly) &&
+        datei.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+        datei.commit();
     if (!gespeichert) {
-        FMeldungen.showMessage(SpeicherfehlerText, SpeicherfehlerTitel, MessageIcon::Error, MessageButtons::Ok);
+        FMeldungen.showMessage(SpeicherfehlerText, SpeicherfehlerTitel, MessageIcon::Error,
+                               MessageButtons::Ok);
     }
     return gespeichert;
 }

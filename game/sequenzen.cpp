@@ -28,6 +28,17 @@ void TextAusgeben(QPainter& leinwand, int links, int oben, const QString& text, 
     leinwand.drawText(QPoint(links, oben + leinwand.fontMetrics().ascent()), text);
 }
 
+// A line from `von` towards `bis` without its end point, the way the screen's line drawing
+// works; the corner lines of a stone frame are diagonals, so one step back is one pixel.
+void LinieOhneEndpunkt(QPainter& leinwand, QPoint von, QPoint bis) {
+    const QPoint schritt((bis.x() > von.x()) - (bis.x() < von.x()),
+                         (bis.y() > von.y()) - (bis.y() < von.y()));
+    if (schritt.isNull()) {
+        return;
+    }
+    leinwand.drawLine(von, bis - schritt);
+}
+
 void ZeichnePunkteanzeige(QPainter& leinwand, const tSequenz& s) {
     leinwand.setFont(Verdana(3 * s.Schritt + 6));
     const QString text = QString::number(s.Zahl);
@@ -51,10 +62,10 @@ void ZeichneSteinrahmen(QPainter& leinwand, const tSequenz& s) {
     };
     umriss(innen);
     umriss(aussen);
-    leinwand.drawLine(links - innen, oben - innen, links - aussen, oben - aussen);
-    leinwand.drawLine(rechts + innen, oben - innen, rechts + aussen, oben - aussen);
-    leinwand.drawLine(rechts + innen, unten + innen, rechts + aussen, unten + aussen);
-    leinwand.drawLine(links - innen, unten + innen, links - aussen, unten + aussen);
+    LinieOhneEndpunkt(leinwand, {links - innen, oben - innen}, {links - aussen, oben - aussen});
+    LinieOhneEndpunkt(leinwand, {rechts + innen, oben - innen}, {rechts + aussen, oben - aussen});
+    LinieOhneEndpunkt(leinwand, {rechts + innen, unten + innen}, {rechts + aussen, unten + aussen});
+    LinieOhneEndpunkt(leinwand, {links - innen, unten + innen}, {links - aussen, unten + aussen});
 }
 
 // Red shadow one pixel down and right, white text over it, centred on the paint area and moved

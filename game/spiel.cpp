@@ -29,7 +29,8 @@ std::int32_t TSpiel::Gruppenwert(int n) {
 void TSpiel::PunkteGutschreiben(std::int32_t betrag) {
     // A score cannot wrap around into the negative, however long a game runs.
     const std::int64_t summe = std::int64_t{Punkte} + betrag;
-    Punkte = static_cast<std::int32_t>(std::min<std::int64_t>(summe, std::numeric_limits<std::int32_t>::max()));
+    Punkte =
+        static_cast<std::int32_t>(std::min<std::int64_t>(summe, std::numeric_limits<std::int32_t>::max()));
 }
 
 void TSpiel::PunkteAbziehen(std::int32_t betrag) {

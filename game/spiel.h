@@ -28,9 +28,9 @@ struct tKlick {
     KlickArt Art = KlickArt::Daneben;
     int Spalte = 0;
     int Zeile = 0;
-    int Anzahl = 0;            // size of the group
-    std::int32_t Stein = 0;    // code of the clicked stone
-    std::int32_t Wert = 0;     // points the group earned; 0 unless it is gold
+    int Anzahl = 0;          // size of the group
+    std::int32_t Stein = 0;  // code of the clicked stone
+    std::int32_t Wert = 0;   // points the group earned; 0 unless it is gold
 };
 
 struct tEinschub {
@@ -39,14 +39,14 @@ struct tEinschub {
 };
 
 struct tAbkassierSchritt {
-    int BezahlteSpalte = 0;      // the empty column paid in this step, 0 if none
-    std::int32_t Betrag = 0;     // points it paid
-    bool Fertig = false;         // the cursor has passed column 16
+    int BezahlteSpalte = 0;   // the empty column paid in this step, 0 if none
+    std::int32_t Betrag = 0;  // points it paid
+    bool Fertig = false;      // the cursor has passed column 16
 };
 
 struct tSteinschlag {
-    bool Gezogen = false;   // the first draw allowed a drop: the board is to be redrawn
-    int Spalte = 0;         // 0 when no stone drops
+    bool Gezogen = false;  // the first draw allowed a drop: the board is to be redrawn
+    int Spalte = 0;        // 0 when no stone drops
     int Zeile = 0;
     std::int32_t Stein = 0;
 };
@@ -61,11 +61,11 @@ public:
     explicit TSpiel(Zufallsquelle& zufall) : FZufall(zufall) {}
 
     TSpielfeld Spielfeld;
-    std::int32_t Punkte = 0;                       // never below 0
-    std::int32_t Spalten = StartSpalten;           // columns delivered in this level
-    std::int32_t Spaltenziel = StartSpaltenziel;   // value of Spalten at which the level ends
+    std::int32_t Punkte = 0;                      // never below 0
+    std::int32_t Spalten = StartSpalten;          // columns delivered in this level
+    std::int32_t Spaltenziel = StartSpaltenziel;  // value of Spalten at which the level ends
     std::int32_t Level = 1;
-    int Abkassierspalte = 1;                       // cursor of the end-of-level bonus
+    int Abkassierspalte = 1;  // cursor of the end-of-level bonus
 
     // Points of a gold group of n stones.
     static std::int32_t Gruppenwert(int n);

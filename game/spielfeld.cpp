@@ -10,15 +10,21 @@ int TSpielfeld::Index(int spalte, int zeile) {
     return (spalte - 1) * AnzahlZeilen + (zeile - 1);
 }
 
-tFeld& TSpielfeld::Feld(int spalte, int zeile) { return FFelder[Index(spalte, zeile)]; }
+tFeld& TSpielfeld::Feld(int spalte, int zeile) {
+    return FFelder[Index(spalte, zeile)];
+}
 
-const tFeld& TSpielfeld::Feld(int spalte, int zeile) const { return FFelder[Index(spalte, zeile)]; }
+const tFeld& TSpielfeld::Feld(int spalte, int zeile) const {
+    return FFelder[Index(spalte, zeile)];
+}
 
 bool TSpielfeld::ImSpielbereich(int spalte, int zeile) {
     return spalte >= 1 && spalte <= SichtbareSpalten && zeile >= 1 && zeile <= AnzahlZeilen;
 }
 
-void TSpielfeld::SpielfeldLeeren() { FFelder.fill(tFeld{}); }
+void TSpielfeld::SpielfeldLeeren() {
+    FFelder.fill(tFeld{});
+}
 
 void TSpielfeld::MarkierungenLoeschen() {
     for (tFeld& feld : FFelder) {
