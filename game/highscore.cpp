@@ -136,6 +136,10 @@ void THighscore::HighscoreLaden() {
         Standardtabelle();
         return;
     }
+    HighscoreLaden(datei);
+}
+
+void THighscore::HighscoreLaden(std::istream& datei) {
     std::array<char, GeleseneBytes> bytes{};
     datei.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const bool vollstaendig = static_cast<std::size_t>(datei.gcount()) == bytes.size();

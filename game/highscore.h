@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
@@ -89,6 +90,8 @@ public:
     // Reads the file. A missing file gives the default table; a file that fails the check, is
     // shorter than 11 entries or cannot be read gives it too, with the message "Schummler!".
     void HighscoreLaden();
+    // The same for the content of a file that could be opened.
+    void HighscoreLaden(std::istream& inhalt);
     // True when every place carries the digest of its own fields.
     bool HighscorePruefen() const;
     // Stores the digests of the places and replaces the file atomically; a failure leaves the

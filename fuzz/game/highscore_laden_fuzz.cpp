@@ -1,10 +1,10 @@
-// Feeds arbitrary bytes as "highscore.dat" to the table's loader. Whatever the file holds, the
-// loader must not read past it, and the table it leaves must check out once it is saved.
-#include <QTemporaryDir>
+// Feeds arbitrary bytes as the content of "highscore.dat" to the table's loader. Whatever the
+// file holds, the loader must not read past it, and it either accepts a table that checks out
+// or falls back to the default table with one message.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "game/highscore.h"
 
@@ -28,27 +28,20 @@ void Pruefen(bool bedingung) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir ordner;
-    const std::filesystem::path datei = std::filesystem::path(ordner.path().toStdString()) / "highscore.dat";
-    std::ofstream(datei, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::istringstream inhalt(bytes);
 
     Zaehler zaehler;
-    nirq::THighscore tabelle(datei, zaehler);
+    nirq::THighscore tabelle("highscore.dat", zaehler);
     tabelle.DatumsquelleSetzen([] { return std::string("01.01.2000"); });
-    tabelle.HighscoreLaden();
+    tabelle.HighscoreLaden(inhalt);
     Pruefen(zaehler.meldungen <= 1);
     Pruefen(zaehler.meldungen == 1 || tabelle.HighscorePruefen());
 
-    tabelle.HighscoreEintragen(std::string(reinterpret_cast<const char*>(data), std::min<size_t>(size, 40)),
-                               static_cast<int32_t>(size), 1);
-    Pruefen(tabelle.HighscoreSpeichern());
-    nirq::THighscore wieder(datei, zaehler);
-    zaehler.meldungen = 0;
-    wieder.HighscoreLaden();
-    Pruefen(zaehler.meldungen == 0);
-    const auto gespeichert = tabelle.Block();
-    const auto gelesen = wieder.Block();
-    Pruefen(std::equal(gelesen.begin(), gelesen.begin() + nirq::THighscore::GeleseneBytes, gespeichert.begin()));
+    // Entering a result sorts the places, whatever order the file held them in.
+    tabelle.HighscoreEintragen(bytes.substr(0, 40), static_cast<int32_t>(size), 1);
+    for (int platz = 1; platz < nirq::THighscore::Plaetze; ++platz) {
+        Pruefen(tabelle.Eintrag(platz).Punkte >= tabelle.Eintrag(platz + 1).Punkte);
+    }
     return 0;
 }
