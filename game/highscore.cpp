@@ -1,11 +1,10 @@
 #include "game/highscore.h"
 
 #include <QDate>
-#include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <fstream>
 
+#include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/md5hex.h"
 
@@ -184,13 +183,10 @@ bool THighscore::HighscoreSpeichern() {
         Eintrag(platz).Pruefsumme.Setzen(SollPruefsumme(Eintrag(platz)));
     }
     const std::array<char, BlockGroesse> bytes = Block();
-    // The new table goes into a temporary file beside the old one and replaces it by a rename
-    // only when it is complete, so a crash or a full disk never leaves a broken table behind.
-    QSaveFile datei(QFile::decodeName(FDatei.c_str()));
-    const bool gespeichert =
-        datei.open(QIODevice::WriteOnly) &&
-        datei.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-        datei.commit();
+    // The new table replaces the old one only once it is complete and on the disk, so a crash
+    // or a full disk never leaves a broken table behind.
+    const bool gespeichert = writeFileAtomically(FDatei, std::string_view(bytes.data(), bytes.size()),
+                                                 FileMode::Regular, /*durable=*/true);
     if (!gespeichert) {
         FMeldungen.showMessage(SpeicherfehlerText, SpeicherfehlerTitel, MessageIcon::Error,
                                MessageButtons::Ok);

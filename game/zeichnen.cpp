@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include "game/spiel.h"
+#include "pictures/pictures.h"
 
 namespace nirq {
 
@@ -13,6 +14,21 @@ namespace {
 constexpr QRect SteinAusschnitt{5, 3, 30, 33};
 
 }  // namespace
+
+SteinBilder StandardSteinbilder() {
+    initPictures();
+    const std::array<QString, HoechsterSteincode> pfade = {
+        pictures::stGold,  pictures::stRot,  pictures::stBlau,  pictures::stGrau,
+        pictures::stGold1, pictures::stRot1, pictures::stBlau1, pictures::stGrau1,
+        pictures::stGold2, pictures::stRot2, pictures::stBlau2, pictures::stGrau2,
+    };
+    SteinBilder bilder;
+    for (std::size_t i = 0; i < pfade.size(); ++i) {
+        // The board's format, so that drawing a stone is a plain copy of pixels.
+        bilder.Bild[i] = QImage(pfade[i]).convertToFormat(QImage::Format_RGB32);
+    }
+    return bilder;
+}
 
 void ZeichneStein(QPainter& leinwand, const SteinBilder& bilder, std::int32_t code, int spalte, int zeile) {
     if (code < 1 || code > HoechsterSteincode) {

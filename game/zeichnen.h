@@ -22,6 +22,9 @@ struct SteinBilder {
     std::array<QImage, HoechsterSteincode> Bild;
 };
 
+// The twelve stone pictures of the game, from the program's embedded pictures.
+SteinBilder StandardSteinbilder();
+
 // Draws the stone of `code` at the cell's position: the 30 x 33 pixels from (5, 3) of its
 // picture, copied as they are, so that a stone reaches 4 pixels into the cell below. Code 0 and
 // codes above 12 draw nothing.

@@ -76,5 +76,50 @@ TEST(ZeichneSpielfeld, BlackBoardWithUpperStonesOverlappingLowerOnes) {
     EXPECT_EQ(bild.pixel(536, 360), qRgb(0, 0, 0));
 }
 
+TEST(StandardSteinbilder, GoldRedBlueGreyShrinkingInTheRemovalFrames) {
+    const SteinBilder bilder = StandardSteinbilder();
+    std::array<int, HoechsterSteincode> flaeche{};
+    for (int code = 1; code <= HoechsterSteincode; ++code) {
+        const QImage& bild = bilder.Bild[static_cast<std::size_t>(code - 1)];
+        ASSERT_EQ(bild.size(), QSize(40, 40)) << "code " << code;
+        long rot = 0, gruen = 0, blau = 0;
+        int& punkte = flaeche[static_cast<std::size_t>(code - 1)];
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const QRgb p = bild.pixel(x, y);
+                if (qRed(p) + qGreen(p) + qBlue(p) > 60) {
+                    rot += qRed(p);
+                    gruen += qGreen(p);
+                    blau += qBlue(p);
+                    ++punkte;
+                }
+            }
+        }
+        ASSERT_GT(punkte, 0) << "code " << code;
+        const int farbe = (code - 1) % 4 + 1;
+        SCOPED_TRACE(code);
+        switch (farbe) {
+            case Gold:
+                EXPECT_GT(rot, blau * 2);
+                EXPECT_GT(gruen, blau * 2);
+                break;
+            case Rot:
+                EXPECT_GT(rot, gruen * 2);
+                EXPECT_GT(rot, blau * 2);
+                break;
+            case Blau:
+                EXPECT_GT(blau, rot * 2);
+                break;
+            case Grau:
+                EXPECT_NEAR(static_cast<double>(rot) / blau, 1.0, 0.25);
+                break;
+        }
+    }
+    for (int farbe = 0; farbe < 4; ++farbe) {
+        EXPECT_GT(flaeche[static_cast<std::size_t>(farbe)], flaeche[static_cast<std::size_t>(farbe + 4)]);
+        EXPECT_GT(flaeche[static_cast<std::size_t>(farbe + 4)], flaeche[static_cast<std::size_t>(farbe + 8)]);
+    }
+}
+
 }  // namespace
 }  // namespace nirq
