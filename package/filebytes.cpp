@@ -14,23 +14,6 @@
 namespace nirq {
 namespace {
 
-// Closes a file descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 [[noreturn]] void throwUnreadable(const std::filesystem::path& file, const std::string& reason) {
     throw TXMLFileError(
         file, std::nullopt,
@@ -45,23 +28,23 @@ std::size_t pageSize() {
 }  // namespace
 
 std::shared_ptr<const FileBytes> FileBytes::map(const std::filesystem::path& file) {
-    const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
+    std::shared_ptr<FileBytes> bytes(new FileBytes());
+    bytes->fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (bytes->fd_ < 0) {
         throwUnreadable(file, std::strerror(errno));
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
+    if (::fstat(bytes->fd_, &info) != 0) {
         throwUnreadable(file, std::strerror(errno));
     }
     if (!S_ISREG(info.st_mode)) {
         throwUnreadable(file, "sie ist keine gew\u00f6hnliche Datei");
     }
-    std::shared_ptr<FileBytes> bytes(new FileBytes());
     if (info.st_size == 0) {
         return bytes;  // nothing to map; the reader reports the missing root node
     }
     const auto size = static_cast<std::size_t>(info.st_size);
-    void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, bytes->fd_, 0);
     if (mapping == MAP_FAILED) {
         throwUnreadable(file, std::strerror(errno));
     }
@@ -81,6 +64,9 @@ std::shared_ptr<const FileBytes> FileBytes::own(std::string bytes) {
 FileBytes::~FileBytes() {
     if (mapping_ != nullptr) {
         ::munmap(mapping_, mappingSize_);
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
     }
 }
 

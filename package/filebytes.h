@@ -22,6 +22,8 @@ public:
     FileBytes& operator=(const FileBytes&) = delete;
 
     std::string_view bytes() const { return view_; }
+    // An open, read-only descriptor of the mapped file; -1 for bytes held in memory.
+    int descriptor() const { return fd_; }
 
     // Hands the whole pages inside [offset, offset + length) of a mapping back to the system.
     // The bytes stay readable: a later access reads them again from the file (normally from
@@ -34,6 +36,7 @@ private:
     std::string owned_;
     void* mapping_ = nullptr;
     std::size_t mappingSize_ = 0;
+    int fd_ = -1;
     std::string_view view_;
 };
 

@@ -24,6 +24,17 @@ qint64 TXMLStream::size() const {
     return static_cast<qint64>(bytes_.size());
 }
 
+std::optional<TXMLStream::FilePlace> TXMLStream::filePlace() const {
+    if (file_->descriptor() < 0) {
+        return std::nullopt;
+    }
+    return FilePlace{file_->descriptor(), offsetInFile()};
+}
+
+std::uint64_t TXMLStream::offsetInFile() const {
+    return static_cast<std::uint64_t>(bytes_.data() - file_->bytes().data());
+}
+
 qint64 TXMLStream::readData(char* data, qint64 maxSize) {
     const qint64 position = pos();
     const qint64 count = std::clamp<qint64>(size() - position, 0, maxSize);
@@ -59,8 +70,7 @@ void TXMLStream::releaseUpTo(qint64 position) {
         releasedUpTo_ = 0;  // the caller went back; start counting again from the front
     }
     if (position - releasedUpTo_ >= kPiece || position == size()) {
-        const std::size_t offset = static_cast<std::size_t>(bytes_.data() - file_->bytes().data());
-        file_->release(offset + static_cast<std::size_t>(releasedUpTo_),
+        file_->release(offsetInFile() + static_cast<std::size_t>(releasedUpTo_),
                        static_cast<std::size_t>(position - releasedUpTo_));
         releasedUpTo_ = position;
     }

@@ -5,7 +5,9 @@
 // does not make the process hold the whole value in memory.
 
 #include <QIODevice>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace nirq {
@@ -25,6 +27,16 @@ public:
     // the process; for large values prefer read() or copyTo(), which work in pieces.
     std::string_view bytes() const { return bytes_; }
 
+    // Where the value lies in the loaded file, for copying it inside the kernel
+    // (copy_file_range): a read-only descriptor of the file, open while this stream lives,
+    // and the offset of the value's first byte; its length is size(). Empty for a tree
+    // loaded from memory.
+    struct FilePlace {
+        int descriptor;
+        std::uint64_t offset;
+    };
+    std::optional<FilePlace> filePlace() const;
+
     // Writes the bytes from the current position to the end into `target`, piece by piece
     // straight from the mapping, and leaves the position at the end. Returns false if
     // `target` fails to take them (its errorString() tells why).
@@ -36,6 +48,7 @@ protected:
 
 private:
     void releaseUpTo(qint64 position);
+    std::uint64_t offsetInFile() const;
 
     std::shared_ptr<const FileBytes> file_;
     std::string_view bytes_;

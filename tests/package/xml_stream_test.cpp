@@ -2,6 +2,7 @@
 // beyond the TXML and the mapping's page hand-back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,6 +76,19 @@ TEST_F(XmlStreamTest, CopyToWritesTheRestOfTheValue) {
     QFile closed;
     ASSERT_TRUE(stream->seek(0));
     EXPECT_FALSE(stream->copyTo(closed));
+}
+
+TEST_F(XmlStreamTest, FilePlaceLocatesTheValueInThePackage) {
+    const auto stream = xml.GetStream(xml.Root(), packageFileContentPath(2));
+    const std::optional<TXMLStream::FilePlace> place = stream->filePlace();
+    ASSERT_TRUE(place.has_value());
+    std::string read(5, '\0');
+    ASSERT_EQ(::pread(place->descriptor, read.data(), read.size(), static_cast<off_t>(place->offset)), 5);
+    EXPECT_EQ(read, std::string("ab\0cd", 5));
+
+    TXML inMemory;
+    inMemory.LoadFromBytes(encodeTree(test::examplePackage()), "x");
+    EXPECT_FALSE(inMemory.GetStream(inMemory.Root(), kScriptPath)->filePlace().has_value());
 }
 
 TEST_F(XmlStreamTest, StreamOutlivesReloadAndReader) {
