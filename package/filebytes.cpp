@@ -20,11 +20,6 @@ namespace {
         "Die Datei \u201e" + file.string() + "\u201c kann nicht gelesen werden: " + reason + ".");
 }
 
-std::size_t pageSize() {
-    static const std::size_t size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    return size;
-}
-
 }  // namespace
 
 std::shared_ptr<const FileBytes> FileBytes::map(const std::filesystem::path& file) {
@@ -70,18 +65,30 @@ FileBytes::~FileBytes() {
     }
 }
 
-void FileBytes::release(std::size_t offset, std::size_t length) const {
-    if (mapping_ == nullptr || offset >= mappingSize_) {
-        return;
+std::int64_t FileBytes::readAt(std::uint64_t offset, char* target, std::size_t length) const {
+    if (offset >= view_.size()) {
+        return 0;
     }
-    const std::size_t end = offset + std::min(length, mappingSize_ - offset);
-    const std::size_t page = pageSize();
-    const std::size_t first = (offset + page - 1) / page * page;
-    // The last, partial page of the file counts as whole: nothing follows it.
-    const std::size_t last = end == mappingSize_ ? (end + page - 1) / page * page : end / page * page;
-    if (last > first) {
-        ::madvise(static_cast<char*>(mapping_) + first, last - first, MADV_DONTNEED);
+    length = std::min<std::size_t>(length, view_.size() - offset);
+    if (fd_ < 0) {
+        std::copy_n(view_.data() + offset, length, target);
+        return static_cast<std::int64_t>(length);
     }
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(fd_, target + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;  // the file has shrunk since it was mapped
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
 }
 
 }  // namespace nirq

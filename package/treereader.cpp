@@ -1,8 +1,10 @@
 #include "treereader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "treeformat.h"
 #include "xmlerror.h"
@@ -12,9 +14,13 @@ namespace {
 
 using namespace treeformat;
 
-// While decoding, pages behind the read position are handed back in steps of this size, so
-// that the headers of a large file do not keep the pages around them mapped.
-constexpr std::size_t kReleaseStep = 8 * 1024 * 1024;
+// Headers and blocks of a mapped file are read through a window of this size, so that a
+// package of many small files takes few reads.
+constexpr std::size_t kWindowSize = 4096;
+// Names and values up to this length are copied while decoding (they are in the window
+// anyway); longer ones, the payload, stay in the file and are referred to in the mapping.
+constexpr std::size_t kShortBlock = 4096;
+constexpr std::size_t kShortBlockChunk = 64 * 1024;
 
 std::int32_t readInt32(const char* at) {
     const auto* b = reinterpret_cast<const unsigned char*>(at);
@@ -31,16 +37,15 @@ struct PendingList {
 
 class Decoder {
 public:
-    Decoder(const FileBytes& file, const std::filesystem::path& name)
-        : file_(file), bytes_(file.bytes()), name_(name) {}
+    Decoder(const FileBytes& file, const std::filesystem::path& name, DecodedTree& tree)
+        : file_(file), size_(file.size()), name_(name), tree_(tree) {}
 
-    DecodedTree run() {
-        DecodedTree tree;
-        std::vector<PendingList> pending{{&tree.root, nullptr}};
+    void run() {
+        std::vector<PendingList> pending{{&tree_.root, nullptr}};
         while (!pending.empty()) {
             const PendingList list = pending.back();
             pending.pop_back();
-            TXMLNode& node = readNode(tree.nodes, list.parent);
+            TXMLNode& node = readNode(list.parent);
             *list.slot = &node;
             // Pushed in reverse: the attribute list is read first, then the children, then
             // the next sibling.
@@ -53,9 +58,7 @@ public:
             if (flags_.hasAttributes) {
                 pending.push_back({&node.FirstAttribute, &node});
             }
-            releaseBehind();
         }
-        return tree;
     }
 
 private:
@@ -63,23 +66,24 @@ private:
         bool hasName, hasValue, hasAttributes, hasChildren, hasNext;
     };
 
-    TXMLNode& readNode(std::deque<TXMLNode>& nodes, const TXMLNode* parent) {
-        if (bytes_.size() - position_ < kHeaderSize) {
-            fail(position_, "sollte ein Knoten beginnen, doch die Datei endet bei Byte " +
-                                std::to_string(bytes_.size()));
+    TXMLNode& readNode(const TXMLNode* parent) {
+        if (size_ - position_ < kHeaderSize) {
+            fail(position_,
+                 "sollte ein Knoten beginnen, doch die Datei endet bei Byte " + std::to_string(size_));
         }
-        const char* header = bytes_.data() + position_;
+        const char* header = fetch(position_, kHeaderSize);
         flags_ = {header[kHasName] != 0, header[kHasValue] != 0, header[kHasAttributes] != 0,
                   header[kHasChildren] != 0, header[kHasNext] != 0};
         position_ += kHeaderSize;
 
-        TXMLNode& node = nodes.emplace_back();
+        TXMLNode& node = tree_.nodes.emplace_back();
         node.Parent = parent;
         if (flags_.hasName) {
             node.Name = readBlock("Namensblock", "eines Namensblocks");
         }
         if (flags_.hasValue) {
             node.Value = readBlock("Wertblock", "eines Wertblocks");
+            node.ValueOffset = position_ - node.Value.size();
         }
         return node;
     }
@@ -87,29 +91,58 @@ private:
     // `block` names the kind of block ("Namensblock"), `ofBlock` the same in the genitive.
     std::string_view readBlock(const std::string& block, const std::string& ofBlock) {
         const std::size_t start = position_;
-        if (bytes_.size() - start < kBlockHeadSize) {
+        if (size_ - start < kBlockHeadSize) {
             fail(start, "sollte die L\u00e4nge " + ofBlock + " stehen, doch die Datei endet bei Byte " +
-                            std::to_string(bytes_.size()));
+                            std::to_string(size_));
         }
-        const std::int32_t length = readInt32(bytes_.data() + start);
+        const std::int32_t length = readInt32(fetch(start, kBlockHeadSize));
         if (length < 0) {
             fail(start, "steht die negative L\u00e4nge " + std::to_string(length) + " " + ofBlock);
         }
         const std::size_t dataStart = start + kBlockHeadSize;
-        if (static_cast<std::size_t>(length) > bytes_.size() - dataStart) {
+        const auto dataLength = static_cast<std::size_t>(length);
+        if (dataLength > size_ - dataStart) {
             fail(start, "beginnt ein " + block + " von " + std::to_string(length) +
-                            " Byte, der \u00fcber das Dateiende bei Byte " + std::to_string(bytes_.size()) +
+                            " Byte, der \u00fcber das Dateiende bei Byte " + std::to_string(size_) +
                             " hinausreicht");
         }
-        position_ = dataStart + static_cast<std::size_t>(length);
-        return bytes_.substr(dataStart, static_cast<std::size_t>(length));
+        position_ = dataStart + dataLength;
+        if (dataLength > kShortBlock || file_.descriptor() < 0) {
+            return file_.bytes().substr(dataStart, dataLength);  // in place, not touched now
+        }
+        return keepShortBlock(fetch(dataStart, dataLength), dataLength);
     }
 
-    void releaseBehind() {
-        if (position_ - releasedUpTo_ >= kReleaseStep) {
-            file_.release(releasedUpTo_, position_ - releasedUpTo_);
-            releasedUpTo_ = position_;
+    // The bytes [offset, offset + length) of the file, which the caller has checked lie in it.
+    // Valid until the next call.
+    const char* fetch(std::size_t offset, std::size_t length) {
+        if (file_.descriptor() < 0) {
+            return file_.bytes().data() + offset;
         }
+        if (offset < windowStart_ || offset + length > windowStart_ + windowLength_) {
+            window_.resize(std::max({window_.size(), length, kWindowSize}));
+            const std::int64_t got = file_.readAt(offset, window_.data(), window_.size());
+            if (got < static_cast<std::int64_t>(length)) {
+                failUnreadable(offset, got < 0 ? std::strerror(errno) : "die Datei ist k\u00fcrzer geworden");
+            }
+            windowStart_ = offset;
+            windowLength_ = static_cast<std::size_t>(got);
+        }
+        return window_.data() + (offset - windowStart_);
+    }
+
+    std::string_view keepShortBlock(const char* data, std::size_t length) {
+        if (length == 0) {
+            return {};
+        }
+        if (tree_.shortBlocks.empty() || chunkUsed_ + length > kShortBlockChunk) {
+            tree_.shortBlocks.push_back(std::make_unique<char[]>(kShortBlockChunk));
+            chunkUsed_ = 0;
+        }
+        char* copy = tree_.shortBlocks.back().get() + chunkUsed_;
+        std::copy_n(data, length, copy);
+        chunkUsed_ += length;
+        return {copy, length};
     }
 
     [[noreturn]] void fail(std::size_t offset, const std::string& what) const {
@@ -118,18 +151,30 @@ private:
                                 std::to_string(offset) + " " + what + ".");
     }
 
+    [[noreturn]] void failUnreadable(std::size_t offset, const std::string& why) const {
+        throw TXMLFileError(name_, offset,
+                            "Die Datei \u201e" + name_.string() + "\u201c kann bei Byte " +
+                                std::to_string(offset) + " nicht gelesen werden: " + why + ".");
+    }
+
     const FileBytes& file_;
-    std::string_view bytes_;
+    const std::size_t size_;
     const std::filesystem::path& name_;
+    DecodedTree& tree_;
     std::size_t position_ = 0;
-    std::size_t releasedUpTo_ = 0;
     Flags flags_{};
+    std::vector<char> window_;
+    std::size_t windowStart_ = 0;
+    std::size_t windowLength_ = 0;
+    std::size_t chunkUsed_ = 0;
 };
 
 }  // namespace
 
 DecodedTree decodeTree(const FileBytes& file, const std::filesystem::path& name) {
-    return Decoder(file, name).run();
+    DecodedTree tree;
+    Decoder(file, name, tree).run();
+    return tree;
 }
 
 }  // namespace nirq

@@ -6,6 +6,8 @@
 
 #include <deque>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "filebytes.h"
 #include "xml.h"
@@ -14,6 +16,8 @@ namespace nirq {
 
 struct DecodedTree {
     std::deque<TXMLNode> nodes;  // a deque keeps every node at its address while it grows
+    // Copies of the short names and values of a mapped file, which nodes refer to.
+    std::vector<std::unique_ptr<char[]>> shortBlocks;
     const TXMLNode* root = nullptr;
 };
 

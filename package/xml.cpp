@@ -115,7 +115,7 @@ std::unique_ptr<TXMLStream> TXML::GetStream(const TXMLNode* start, std::string_v
     if (attribute == nullptr) {
         return nullptr;
     }
-    return std::make_unique<TXMLStream>(tree_->file, attribute->Value);
+    return std::make_unique<TXMLStream>(tree_->file, attribute->ValueOffset, attribute->Value.size());
 }
 
 int TXML::CountElements(const TXMLNode* start, std::string_view path) const {

@@ -8,7 +8,7 @@
 // a non-integer n raises TXMLPathError. The last component of an attribute query names an
 // attribute, compared without regard to letter case (Windows-1252 upper case) and used whole.
 //
-// The file is mapped into memory, not copied: names, values and streams refer to its bytes.
+// The file is mapped into memory, not copied: long values and streams refer to its bytes.
 // A TXML is used from one thread at a time.
 
 #include <array>
@@ -26,10 +26,13 @@ namespace nirq {
 // One node of the tree. It is an element or an attribute only by the list it hangs in:
 // FirstAttribute heads the attribute list, FirstChild the child list, Next links a list.
 // Name and Value stay valid while the TXML that made them keeps this tree (until it is
-// destroyed or loads again). A node without a name or value block has an empty one.
+// destroyed or loads again). A node without a name or value block has an empty one. Short
+// names and values are copies; long values lie in the mapped file, and their pages are read
+// only when the bytes are touched.
 struct TXMLNode {
     std::string_view Name;
     std::string_view Value;
+    std::uint64_t ValueOffset = 0;  // where the value's bytes begin in the file
     const TXMLNode* Parent = nullptr;
     const TXMLNode* FirstAttribute = nullptr;
     const TXMLNode* FirstChild = nullptr;

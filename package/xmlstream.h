@@ -1,8 +1,7 @@
 #pragma once
-// TXMLStream: a read-only stream over one value of a loaded tree file. It reads straight from
-// the file's mapping: no copy of the value is made when the stream is created, and pages that
-// a read has passed are handed back to the system, so reading a large value through the stream
-// does not make the process hold the whole value in memory.
+// TXMLStream: a read-only stream over one value of a loaded tree file. No copy of the value is
+// made when the stream is created; read() fetches the requested bytes from the file straight
+// into the caller's buffer, so reading a large value in pieces keeps little in memory.
 
 #include <QIODevice>
 #include <cstdint>
@@ -16,16 +15,18 @@ class FileBytes;
 
 class TXMLStream : public QIODevice {
 public:
-    // Made by TXML::GetStream. `bytes` lies inside `file`, which the stream keeps alive.
-    TXMLStream(std::shared_ptr<const FileBytes> file, std::string_view bytes);
+    // Made by TXML::GetStream: the `length` bytes at `offset` of `file`, which the stream
+    // keeps alive.
+    TXMLStream(std::shared_ptr<const FileBytes> file, std::uint64_t offset, std::uint64_t length);
     ~TXMLStream() override;
 
     qint64 size() const override;
     bool isSequential() const override { return false; }
 
-    // All bytes of the value, without copying. Touching them all at once maps them all into
-    // the process; for large values prefer read() or copyTo(), which work in pieces.
-    std::string_view bytes() const { return bytes_; }
+    // All bytes of the value in the file's mapping, without copying. Each page touched for
+    // the first time costs a page fault and then counts to the process's memory; for large
+    // values prefer read(), copyTo() or filePlace().
+    std::string_view bytes() const;
 
     // Where the value lies in the loaded file, for copying it inside the kernel
     // (copy_file_range): a read-only descriptor of the file, open while this stream lives,
@@ -37,9 +38,9 @@ public:
     };
     std::optional<FilePlace> filePlace() const;
 
-    // Writes the bytes from the current position to the end into `target`, piece by piece
-    // straight from the mapping, and leaves the position at the end. Returns false if
-    // `target` fails to take them (its errorString() tells why).
+    // Writes the bytes from the current position to the end into `target`, piece by piece,
+    // and leaves the position at the end. Returns false if the value cannot be read or
+    // `target` fails to take it (errorString() of the failing device tells why).
     bool copyTo(QIODevice& target);
 
 protected:
@@ -47,12 +48,9 @@ protected:
     qint64 writeData(const char* data, qint64 maxSize) override;
 
 private:
-    void releaseUpTo(qint64 position);
-    std::uint64_t offsetInFile() const;
-
     std::shared_ptr<const FileBytes> file_;
-    std::string_view bytes_;
-    qint64 releasedUpTo_ = 0;
+    std::uint64_t offset_;
+    std::uint64_t length_;
 };
 
 }  // namespace nirq

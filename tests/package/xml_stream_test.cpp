@@ -1,5 +1,5 @@
-// Streams over values: the exact bytes, random access, copying out, and a life of their own
-// beyond the TXML and the mapping's page hand-back.
+// Streams over values of a mapped file: the exact bytes, random access, copying out, the place
+// of the value in the file, and a life of their own beyond the TXML.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         file = std::filesystem::path(dir.path().toStdString()) / "setup.nqsp";
-        // Larger than the pieces in which pages are handed back, and not a whole number of pages.
+        // Larger than the pieces copyTo works in, and not a whole number of pages.
         big = patternBytes(9 * 1024 * 1024 + 123);
         writeTreeFile(makeSetupPackage(std::string("s"), {{"big", big}, {"small", std::string("ab\0cd", 5)}}),
                       file);
@@ -54,8 +54,8 @@ TEST_F(XmlStreamTest, ReadsTheValueInPiecesAndAfterSeeking) {
     }
     EXPECT_TRUE(read == big);
     EXPECT_TRUE(stream->atEnd());
+    EXPECT_TRUE(xml.GetText(xml.Root(), packageFileContentPath(1)) == big);
 
-    // Pages handed back on the way read the same again.
     ASSERT_TRUE(stream->seek(4096 * 3 - 5));
     EXPECT_EQ(stream->read(10).toStdString(), big.substr(4096 * 3 - 5, 10));
     ASSERT_TRUE(stream->seek(0));
@@ -89,6 +89,19 @@ TEST_F(XmlStreamTest, FilePlaceLocatesTheValueInThePackage) {
     TXML inMemory;
     inMemory.LoadFromBytes(encodeTree(test::examplePackage()), "x");
     EXPECT_FALSE(inMemory.GetStream(inMemory.Root(), kScriptPath)->filePlace().has_value());
+}
+
+TEST_F(XmlStreamTest, ShortAndLongNamesAndValuesOfAFileReadBack) {
+    // Short ones are copied while loading, long ones are read from the mapping.
+    const std::string longName(5000, 'n');
+    TreeElement root;
+    root.addChild("e").addAttribute(longName, std::string("short")).addAttribute("s", std::string(5000, 'v'));
+    writeTreeFile(root, file);
+    xml.LoadFromFile(file);
+    EXPECT_EQ(xml.GetText(xml.Root(), "e." + longName), "short");
+    EXPECT_EQ(xml.GetText(xml.Root(), "e.S"), std::string(5000, 'v'));
+    EXPECT_EQ(xml.GetStream(xml.Root(), "e.s")->readAll().toStdString(), std::string(5000, 'v'));
+    EXPECT_EQ(xml.GetStream(xml.Root(), "e." + longName)->bytes(), "short");
 }
 
 TEST_F(XmlStreamTest, StreamOutlivesReloadAndReader) {
