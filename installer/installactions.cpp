@@ -1,0 +1,204 @@
+#include "installer/installactions.h"
+
+#include <QString>
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "platform/atomicfile.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "platform/shortcut.h"
+#include "platform/specialfolders.h"
+#include "script/script_error.h"
+
+namespace nirq {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A Windows-1252 message from a German template whose %1 is filled with a Windows-1252 text.
+std::string message(const char16_t* templateText, std::string_view text) {
+    return qstringToAnsi(QString::fromUtf16(templateText).arg(ansiToQString(text)));
+}
+
+[[noreturn]] void throwCannotCreate(std::string_view file, std::string_view reason) {
+    throw ScriptError(message(u"Die Datei \u201E%1\u201C kann nicht erstellt werden: ", file) + std::string(reason) +
+                      ".");
+}
+
+const std::string kEmptyName = "Der Dateiname ist leer";
+
+// Programs keep the permission to run: scripts ("#!") and ELF executables.
+FileMode modeForContent(std::string_view head) {
+    const bool script = head.substr(0, 2) == "#!";
+    const bool elf = head.substr(0, 4) == std::string_view("\x7F" "ELF", 4);
+    return script || elf ? FileMode::Executable : FileMode::Regular;
+}
+
+RegistryRoot registryRootNamed(std::string_view name) {
+    return name == "HKEY_LOCAL_MACHINE" ? RegistryRoot::LocalMachine : RegistryRoot::CurrentUser;
+}
+
+}  // namespace
+
+InstallActions::InstallActions(const TXML& package, UninstallList& uninstall, MessageSink& messages)
+    : package_(package), uninstall_(uninstall), messages_(messages) {}
+
+void InstallActions::EnsureDirectories(std::string_view path) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (!isSeparator(path[i])) {
+            continue;
+        }
+        const std::string_view prefix = path.substr(0, i + 1);
+        const fs::path folder = nativePath(prefix);  // a drive's root is made here, never recorded
+        std::error_code failed;
+        if (folder.empty() || fs::is_directory(folder, failed)) {
+            continue;
+        }
+        fs::create_directory(folder, failed);  // a failure shows when the file is written
+        uninstall_.addLine("ordner", prefix);
+    }
+}
+
+void InstallActions::InstallFile(std::string_view packagePath, std::string_view targetFile) {
+    const std::unique_ptr<TXMLStream> content = package_.GetStream(package_.Root(), packagePath);
+    if (!content) {
+        throw ScriptError(message(u"Das Installationspaket enth\u00E4lt unter \u201E%1\u201C keine Datei.", packagePath));
+    }
+    std::size_t lastSeparator = targetFile.size();
+    while (lastSeparator > 0 && !isSeparator(targetFile[lastSeparator - 1])) {
+        --lastSeparator;
+    }
+    EnsureDirectories(targetFile.substr(0, lastSeparator));
+
+    const fs::path target = nativePath(targetFile);
+    if (target.empty()) {
+        throwCannotCreate(targetFile, kEmptyName);
+    }
+    AtomicFileWriter writer(target, modeForContent(content->bytes().substr(0, 4)));
+    // Piece by piece: the stream hands back the pages it has read, so a large file never sits
+    // in memory as a whole.
+    std::array<char, 1 << 20> buffer;
+    bool ok = writer.open();
+    while (ok) {
+        const qint64 got = content->read(buffer.data(), static_cast<qint64>(buffer.size()));
+        if (got <= 0) {
+            break;
+        }
+        ok = writer.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    }
+    if (!ok || !writer.commit()) {
+        throwCannotCreate(targetFile, writer.error());
+    }
+    uninstall_.addLine("dateien", targetFile);
+}
+
+void InstallActions::createLink(std::string_view linkFile, std::string_view target) {
+    EnsureDirectories(linkFile);
+    createShortcut(nativePath(linkFile), target, "Link by Nirq");  // failures are not reported
+    uninstall_.addLine("dateien", linkFile);
+}
+
+void InstallActions::WriteRegistryString(std::string_view valuePath, std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = valuePath.find('\\', start);
+        parts.push_back(valuePath.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    std::string keyPath = "\\";
+    for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+        keyPath += (i > 1 ? "\\" : "") + std::string(parts[i]);
+    }
+    const std::string_view rootName = parts.front();
+    if (!writeRegistryString(registryRootNamed(rootName), keyPath, parts.back(), text)) {
+        messages_.showMessage(qstringToAnsi(QStringLiteral(
+                                  u"Setup konnte keine Daten in die Windows-Registrierdatenbank schreiben.\r"
+                                  u"Wahrscheinlich haben Sie nicht die nötigen Rechte.\r"
+                                  u"Melden Sie sich als Administrator an, oder fragen Sie Ihren Systemadministrator")),
+                              "Unkritischer Fehler", MessageIcon::Error, MessageButtons::Ok);
+        return;
+    }
+    uninstall_.addLine("registry", std::string(rootName) + "\\" + keyPath);
+}
+
+void InstallActions::ShellExecute(std::string_view file, std::string_view parameters, std::string_view folder) {
+    shellOpen({std::string(file), std::string(parameters), std::string(folder)});  // the outcome is not reported
+}
+
+void InstallActions::AddToUninstallData(std::string_view section, std::string_view line) {
+    uninstall_.addLine(section, line);
+}
+
+void InstallActions::SaveUninstallData(std::string_view file) {
+    const fs::path target = nativePath(file);
+    std::string error;
+    if (target.empty() || !uninstall_.save(target, &error)) {
+        throwCannotCreate(file, error.empty() ? kEmptyName : error);
+    }
+}
+
+std::string InstallActions::getProgramFilesDir() {
+    if (std::optional<std::string> folder = programFilesFolder()) {
+        return *folder;
+    }
+    messages_.showMessage("Konnte Programm-Ordner nicht finden!", "Fehler", MessageIcon::Error, MessageButtons::Ok);
+    return {};
+}
+
+std::string InstallActions::getDesktopDir() { return scriptTextFromNative(desktopFolder()); }
+
+std::string InstallActions::getStartmenuDir() { return scriptTextFromNative(programsFolder()); }
+
+std::vector<std::string> InstallActions::getStartmenuItems() {
+    std::vector<std::string> names;
+    std::error_code failed;  // an unreadable folder lists nothing
+    for (const fs::directory_entry& entry : fs::directory_iterator(programsFolder(), failed)) {
+        if (entry.is_directory(failed)) {
+            names.push_back(scriptTextFromNative(entry.path().filename()));
+        }
+    }
+    return names;
+}
+
+bool InstallActions::directoryExists(std::string_view folder) {
+    std::error_code failed;
+    const fs::path native = nativePath(folder);
+    return !native.empty() && fs::is_directory(native, failed);
+}
+
+int32_t InstallActions::getFileSizeFromXML(std::string_view packagePath) {
+    const TXMLNode* attribute = package_.FindAttribute(package_.Root(), packagePath);
+    return attribute ? static_cast<int32_t>(attribute->Value.size()) : 0;
+}
+
+std::string InstallActions::getStringFromXML(std::string_view packagePath) {
+    return package_.GetText(package_.Root(), packagePath);
+}
+
+int32_t InstallActions::getTokenNumber(std::string_view packagePath) {
+    return package_.CountElements(package_.Root(), packagePath);
+}
+
+std::string extractFileDrive(std::string_view path) {
+    if (path.size() >= 2 && path[1] == ':') {
+        return std::string(path.substr(0, 2));
+    }
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+        const std::size_t afterServer = path.find('\\', 2);
+        const std::size_t afterShare =
+            afterServer == std::string_view::npos ? afterServer : path.find('\\', afterServer + 1);
+        return std::string(path.substr(0, afterShare));
+    }
+    return {};
+}
+
+}  // namespace nirq

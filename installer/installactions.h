@@ -1,0 +1,60 @@
+#pragma once
+// The installation proper, as the script's host functions call it: embedded files to disk,
+// shortcuts, registry values, starting programs, the standard folders, package texts and the
+// uninstall data. Paths are Windows-1252 texts as the script wrote them; they reach the file
+// system through nativePath, and the uninstall data records them as written.
+//
+// Failures that end the script run (a file that cannot be written, a package path that names
+// nothing) throw ScriptError; the rest are reported through message boxes, as the script's
+// users expect, and the script goes on.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "installer/uninstalllist.h"
+#include "package/xml.h"
+#include "platform/messages.h"
+
+namespace nirq {
+
+class InstallActions {
+public:
+    // `package`, `uninstall` and `messages` must outlive this object.
+    InstallActions(const TXML& package, UninstallList& uninstall, MessageSink& messages);
+
+    void InstallFile(std::string_view packagePath, std::string_view targetFile);
+    void createLink(std::string_view linkFile, std::string_view target);
+    void WriteRegistryString(std::string_view valuePath, std::string_view text);
+    void ShellExecute(std::string_view file, std::string_view parameters, std::string_view folder);
+    void AddToUninstallData(std::string_view section, std::string_view line);
+    void SaveUninstallData(std::string_view file);
+
+    std::string getProgramFilesDir();
+    std::string getDesktopDir();
+    std::string getStartmenuDir();
+    // Names of the subfolders of the start menu's programs folder, in the file system's order.
+    std::vector<std::string> getStartmenuItems();
+    bool directoryExists(std::string_view folder);
+
+    int32_t getFileSizeFromXML(std::string_view packagePath);
+    std::string getStringFromXML(std::string_view packagePath);
+    int32_t getTokenNumber(std::string_view packagePath);
+
+    // Creates every missing folder of `path` that ends in a separator ("\" or "/"), from the
+    // left, and records each one it had to create in the section "ordner". The text after the
+    // last separator is never created.
+    void EnsureDirectories(std::string_view path);
+
+private:
+    const TXML& package_;
+    UninstallList& uninstall_;
+    MessageSink& messages_;
+};
+
+// The drive part of a path: "C:" for "C:\x"; "\\server\share" for "\\server\share\x" (the
+// whole text when nothing follows the share); "" otherwise.
+std::string extractFileDrive(std::string_view path);
+
+}  // namespace nirq

@@ -1,0 +1,47 @@
+#include "installer/installerapp.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+
+#include "installer/form1.h"
+#include "platform/messagebox.h"
+#include "platform/unattended.h"
+
+namespace nirq {
+
+int runInstaller(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The script's windows end the run, not the last closed window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Qt's own buttons ("Ja", "Nein", "Abbrechen") speak German like the rest of the installer.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
+
+    const UnattendedSetup unattended = unattendedSetupFromEnvironment();
+    if (!unattended.error.empty()) {
+        std::fprintf(stderr, "installer: %s\n", unattended.error.c_str());
+        return 2;
+    }
+    setApplicationMessages(unattended.sink.get());
+    struct RealBoxesAgain {
+        ~RealBoxesAgain() { setApplicationMessages(nullptr); }
+    } restore;
+
+    const std::filesystem::path package =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "setup.nqsp";
+    TForm1 form(package, applicationMessages());
+    if (!form.FormCreate()) {
+        return 1;
+    }
+    form.show();
+    return QApplication::exec();
+}
+
+}  // namespace nirq

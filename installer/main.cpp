@@ -1,0 +1,3 @@
+#include "installer/installerapp.h"
+
+int main(int argc, char** argv) { return nirq::runInstaller(argc, argv); }

@@ -1,0 +1,50 @@
+#include "installer/uninstalllist.h"
+
+#include <algorithm>
+
+#include "platform/atomicfile.h"
+
+namespace nirq {
+
+UninstallList::UninstallList()
+    : lines_{"// Informationen zur Deinstallation", "// Automatisch erzeugt von Nirq-Setup 2.0", ""} {}
+
+UninstallList::Position UninstallList::firstLineEqualTo(const std::string& text) {
+    if (const auto cached = headers_.find(text); cached != headers_.end()) {
+        return cached->second;
+    }
+    const Position found = std::find(lines_.begin(), lines_.end(), text);
+    if (found != lines_.end()) {
+        headers_.emplace(text, found);
+    }
+    return found;
+}
+
+void UninstallList::addLine(std::string_view section, std::string_view line) {
+    const std::string header = "[" + std::string(section) + "]";
+    headers_.erase(std::string(line));  // it may now be the first line of that text
+    if (const Position found = firstLineEqualTo(header); found != lines_.end()) {
+        lines_.emplace(std::next(found), line);
+        return;
+    }
+    lines_.push_back(header);
+    headers_[header] = std::prev(lines_.end());
+    lines_.emplace_back(line);
+}
+
+std::vector<std::string> UninstallList::lines() const { return {lines_.begin(), lines_.end()}; }
+
+std::string UninstallList::text() const {
+    std::string text;
+    for (const std::string& line : lines_) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+bool UninstallList::save(const std::filesystem::path& file, std::string* error) const {
+    return writeFileAtomically(file, text(), FileMode::Regular, true, error);
+}
+
+}  // namespace nirq

@@ -1,0 +1,228 @@
+#include "installer/installactions.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "package/setuppackage.h"
+#include "package/treewriter.h"
+#include "platform/registry.h"
+#include "script/script_error.h"
+#include "support/ansi.h"
+#include "support/boxrecorder.h"
+#include "support/temporaryhome.h"
+
+namespace nirq {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ansi;
+using testing::readFile;
+using Lines = std::vector<std::string>;
+
+const std::string kRegistryFailure = ansi(
+    u8"Setup konnte keine Daten in die Windows-Registrierdatenbank schreiben.\r"
+    u8"Wahrscheinlich haben Sie nicht die nötigen Rechte.\r"
+    u8"Melden Sie sich als Administrator an, oder fragen Sie Ihren Systemadministrator");
+
+class InstallActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        package_.LoadFromBytes(encodeTree(makeSetupPackage("main() {}", {{"readme", std::string("Hallo\0Welt", 10)},
+                                                                         {"leer", std::string()},
+                                                                         {"prog", std::string("#!/bin/sh\n")}})),
+                               "test.nqsp");
+    }
+
+    // The lines behind the three opening lines.
+    Lines recorded() const {
+        const Lines all = uninstall_.lines();
+        return Lines(all.begin() + 3, all.end());
+    }
+    fs::path drive(const char* rest = "") const { return home_.prefix() / "drive_c" / rest; }
+
+    testing::TemporaryHome home_;
+    TXML package_;
+    UninstallList uninstall_;
+    testing::BoxRecorder boxes_;
+    InstallActions actions_{package_, uninstall_, boxes_};
+};
+
+TEST_F(InstallActionsTest, InstallFileCreatesTheMissingFoldersDeepestFirst) {
+    actions_.InstallFile("xml.binfiles.file[1].bin", "C:\\A\\B\\x.exe");
+    EXPECT_EQ(readFile(drive("A/B/x.exe")), std::string("Hallo\0Welt", 10));
+    EXPECT_EQ(recorded(), (Lines{"[ordner]", "C:\\A\\B\\", "C:\\A\\", "[dateien]", "C:\\A\\B\\x.exe"}));
+
+    // Existing folders are not recorded again; both separators split folders.
+    actions_.InstallFile("xml.binfiles.file[2].bin", "C:/A/B/C/leer.txt");
+    EXPECT_EQ(readFile(drive("A/B/C/leer.txt")), "");
+    EXPECT_EQ(recorded(), (Lines{"[ordner]", "C:/A/B/C/", "C:\\A\\B\\", "C:\\A\\", "[dateien]", "C:/A/B/C/leer.txt",
+                                 "C:\\A\\B\\x.exe"}));
+    EXPECT_EQ(actions_.getFileSizeFromXML("xml.binfiles.file[2].bin"), 0);
+}
+
+TEST_F(InstallActionsTest, InstalledProgramsMayRunOtherFilesMayNot) {
+    actions_.InstallFile("xml.binfiles.file[3].bin", "C:\\P\\start");
+    actions_.InstallFile("xml.binfiles.file[1].bin", "C:\\P\\liesmich");
+    struct stat program {}, document {};
+    ASSERT_EQ(::stat(drive("P/start").c_str(), &program), 0);
+    ASSERT_EQ(::stat(drive("P/liesmich").c_str(), &document), 0);
+    EXPECT_TRUE(program.st_mode & S_IXUSR);
+    EXPECT_FALSE(document.st_mode & S_IXUSR);
+}
+
+TEST_F(InstallActionsTest, FailedInstallationsEndTheRunAndLeaveNoTrace) {
+    const struct {
+        const char* packagePath;
+        const char* target;
+        std::u8string_view message;
+    } cases[] = {
+        {"xml.binfiles.file[9].bin", "C:\\Neu\\x",
+         u8"Das Installationspaket enthält unter „xml.binfiles.file[9].bin“ keine Datei."},
+        {"xml.binfiles.file[1].gibtsnicht", "C:\\Neu\\x",
+         u8"Das Installationspaket enthält unter „xml.binfiles.file[1].gibtsnicht“ keine Datei."},
+        {"xml.binfiles.file[1].bin", "C:\\Ordner",
+         u8"Die Datei „C:\\Ordner“ kann nicht erstellt werden: Am Ziel steht ein Ordner."},
+        {"xml.binfiles.file[1].bin", "",
+         u8"Die Datei „“ kann nicht erstellt werden: Der Dateiname ist leer."},
+    };
+    fs::create_directories(drive("Ordner"));
+    for (const auto& c : cases) {
+        try {
+            actions_.InstallFile(c.packagePath, c.target);
+            ADD_FAILURE() << "no error for " << c.packagePath << " -> " << c.target;
+        } catch (const ScriptError& error) {
+            EXPECT_EQ(error.message(), ansi(c.message));
+        }
+    }
+    EXPECT_EQ(recorded(), Lines{});
+    EXPECT_FALSE(fs::exists(drive("Neu")));  // the package is asked first, before any folder is made
+    EXPECT_TRUE(fs::is_empty(drive("Ordner")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(drive()), fs::directory_iterator()), 1);
+}
+
+TEST_F(InstallActionsTest, AFolderThatCannotBeMadeIsRecordedButTheFileFails) {
+    ASSERT_TRUE(writeFileAtomically(drive("Datei"), "x"));
+    EXPECT_THROW(actions_.InstallFile("xml.binfiles.file[1].bin", "C:\\Datei\\Unter\\x"), ScriptError);
+    EXPECT_EQ(recorded(), (Lines{"[ordner]", "C:\\Datei\\Unter\\", "C:\\Datei\\"}));
+}
+
+TEST_F(InstallActionsTest, RegistryValuesAndTheirUninstallLines) {
+    const struct {
+        const char* valuePath;
+        RegistryRoot root;
+        const char* key;
+        const char* valueName;
+        const char* line;  // nullptr: the write fails
+    } cases[] = {
+        {"HKEY_LOCAL_MACHINE\\Software\\Firma\\Pfad", RegistryRoot::LocalMachine, "Software\\Firma", "Pfad",
+         "HKEY_LOCAL_MACHINE\\\\Software\\Firma"},
+        {"HKEY_CURRENT_USER\\Wert", RegistryRoot::CurrentUser, "", "Wert", "HKEY_CURRENT_USER\\\\"},
+        {"HKEY_CLASSES_ROOT\\Software\\Typ", RegistryRoot::CurrentUser, "Software", "Typ",
+         "HKEY_CLASSES_ROOT\\\\Software"},
+        {"Allein", RegistryRoot::CurrentUser, "", "Allein", "Allein\\\\"},
+        {"HKEY_CURRENT_USER\\Software\\Firma\\", RegistryRoot::CurrentUser, "Software\\Firma", "",
+         "HKEY_CURRENT_USER\\\\Software\\Firma"},
+        {"HKEY_CURRENT_USER\\Software\\\\Leer\\Wert", RegistryRoot::CurrentUser, "", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        UninstallList uninstall;
+        InstallActions actions(package_, uninstall, boxes_);
+        actions.WriteRegistryString(c.valuePath, "Text");
+        if (!c.line) {
+            ASSERT_EQ(boxes_.boxes.size(), 1u) << c.valuePath;
+            EXPECT_EQ(boxes_.boxes[0],
+                      (testing::RecordedBox{kRegistryFailure, "Unkritischer Fehler", MessageIcon::Error,
+                                            MessageButtons::Ok}));
+            EXPECT_EQ(uninstall.lines().size(), 3u) << c.valuePath;
+            continue;
+        }
+        EXPECT_EQ(readRegistryString(c.root, c.key, c.valueName).value, "Text") << c.valuePath;
+        EXPECT_EQ(uninstall.lines().back(), c.line) << c.valuePath;
+        EXPECT_EQ(uninstall.lines()[3], "[registry]") << c.valuePath;
+    }
+}
+
+TEST_F(InstallActionsTest, LinksAreLauncherFilesRecordedWithTheirFolders) {
+    actions_.createLink("C:\\Menue\\Nirq\\Spiel.desktop", "C:\\Programme\\Nirq\\schollix");
+    EXPECT_NE(readFile(drive("Menue/Nirq/Spiel.desktop")).find("Exec=\"" + drive("Programme/Nirq/schollix").string()),
+              std::string::npos);
+    EXPECT_EQ(recorded(), (Lines{"[ordner]", "C:\\Menue\\Nirq\\", "C:\\Menue\\", "[dateien]",
+                                 "C:\\Menue\\Nirq\\Spiel.desktop"}));
+
+    // A link that cannot be written is recorded all the same.
+    fs::create_directories(drive("Menue/Nirq/Kaputt.desktop"));
+    actions_.createLink("C:\\Menue\\Nirq\\Kaputt.desktop", "x");
+    EXPECT_EQ(recorded()[4], "C:\\Menue\\Nirq\\Kaputt.desktop");
+}
+
+TEST_F(InstallActionsTest, StandardFoldersAreNativeAndRecordNothing) {
+    EXPECT_EQ(actions_.getDesktopDir(), (home_.home() / "Desktop").string());
+    EXPECT_EQ(actions_.getStartmenuDir(), (home_.home() / ".local/share/applications").string());
+    EXPECT_EQ(actions_.getProgramFilesDir(), (home_.home() / ".local/opt").string());
+
+    actions_.InstallFile("xml.binfiles.file[1].bin", actions_.getProgramFilesDir() + "\\Firma\\liesmich.txt");
+    EXPECT_EQ(readFile(home_.home() / ".local/opt/Firma/liesmich.txt"), std::string("Hallo\0Welt", 10));
+    EXPECT_EQ(recorded()[1], actions_.getProgramFilesDir() + "\\Firma\\");
+    EXPECT_EQ(recorded()[0], "[ordner]");
+    EXPECT_EQ(recorded()[2], "[dateien]");
+    EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(InstallActionsTest, AMissingProgramFilesKeyIsReported) {
+    fs::create_directories(home_.prefix() / "registry");
+    ASSERT_TRUE(writeFileAtomically(home_.prefix() / "registry/HKEY_LOCAL_MACHINE.reg", "[Software]\n"));
+    EXPECT_EQ(actions_.getProgramFilesDir(), "");
+    EXPECT_EQ(boxes_.boxes, (std::vector<testing::RecordedBox>{{"Konnte Programm-Ordner nicht finden!", "Fehler",
+                                                                 MessageIcon::Error, MessageButtons::Ok}}));
+}
+
+TEST_F(InstallActionsTest, StartMenuItemsAreItsSubfoldersOnly) {
+    EXPECT_EQ(actions_.getStartmenuItems(), Lines{});
+    const fs::path menu = home_.home() / ".local/share/applications";
+    fs::create_directories(menu / "Spiele");
+    fs::create_directories(menu / "Büro");
+    ASSERT_TRUE(writeFileAtomically(menu / "datei.desktop", ""));
+    Lines items = actions_.getStartmenuItems();
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(items, (Lines{ansi(u8"Büro"), "Spiele"}));
+}
+
+TEST_F(InstallActionsTest, PackageTextsSizesAndCounts) {
+    EXPECT_EQ(actions_.getStringFromXML("xml.binfiles.file[2].id"), "leer");
+    EXPECT_EQ(actions_.getStringFromXML("xml.binfiles.file[2].fehlt"), "");
+    EXPECT_EQ(actions_.getFileSizeFromXML("xml.binfiles.file[1].BIN"), 10);
+    EXPECT_EQ(actions_.getFileSizeFromXML("xml.binfiles.file[4].bin"), 0);
+    EXPECT_EQ(actions_.getTokenNumber("xml.binfiles.file"), 3);
+
+    TXML empty;
+    empty.LoadFromBytes(encodeTree(makeSetupPackage("", {})), "leer.nqsp");
+    UninstallList uninstall;
+    InstallActions actions(empty, uninstall, boxes_);
+    EXPECT_EQ(actions.getTokenNumber("xml.binfiles.file"), 0);
+}
+
+TEST(ExtractFileDrive, DrivesAndNetworkShares) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Programme\\x", "C:"},       {"d:", "d:"},
+        {"\\\\server\\share\\a\\b", "\\\\server\\share"},
+        {"\\\\server\\share", "\\\\server\\share"},
+        {"\\\\server", "\\\\server"},     {"\\Programme", ""},
+        {"/usr/bin", ""},                 {"", ""},
+        {"C", ""},
+    };
+    for (const auto& [path, drive] : cases) {
+        EXPECT_EQ(extractFileDrive(path), drive) << path;
+    }
+}
+
+TEST_F(InstallActionsTest, DirectoryExistsWithOrWithoutTrailingSeparator) {
+    fs::create_directories(drive("Da"));
+    EXPECT_TRUE(actions_.directoryExists("C:\\Da"));
+    EXPECT_TRUE(actions_.directoryExists("C:\\Da\\"));
+    EXPECT_TRUE(actions_.directoryExists("C:\\"));
+    EXPECT_FALSE(actions_.directoryExists("C:\\Fehlt"));
+    EXPECT_FALSE(actions_.directoryExists(""));
+}
+
+}  // namespace
+}  // namespace nirq
