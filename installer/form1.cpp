@@ -28,9 +28,10 @@ std::string packageErrorText(const std::filesystem::path& file, const TXMLError&
                                             u"Es muss im selben Ordner liegen wie das Installationsprogramm.")
                                  .arg(name));
     }
-    return qstringToAnsi(QStringLiteral(u"Das Installationspaket \u201E%1\u201C ist besch\u00E4digt und kann nicht "
-                                        u"gelesen werden.\r%2")
-                             .arg(name, QString::fromUtf8(error.what())));
+    return qstringToAnsi(
+        QStringLiteral(u"Das Installationspaket \u201E%1\u201C ist besch\u00E4digt und kann nicht "
+                       u"gelesen werden.\r%2")
+            .arg(name, QString::fromUtf8(error.what())));
 }
 
 }  // namespace
@@ -66,6 +67,7 @@ TForm1::TForm1(std::filesystem::path packageFile, MessageSink& messages)
     }
 
     Timer1->setInterval(600);
+    Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
     hostLibrary_.add(textFunctions_.functions());

@@ -35,8 +35,10 @@ public:
     // ended it. By default it ends the application's event loop with that status.
     std::function<void(int)> onFinished;
 
-    // The interpreter's text functions, for tests that replace Pause.
-    TextFunctions& textFunctions() { return textFunctions_; }
+    // For tests: the interpreter with its function table, and the texts of the start window.
+    const TCInterpreter& interpreter() const { return CInterpreter1; }
+    const QLabel& panel() const { return *Panel1; }
+    const QLabel& label() const { return *Label1; }
 
 private:
     void Timer1Timer();

@@ -19,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // A Windows-1252 message from a German template whose %1 is filled with a Windows-1252 text.
 std::string message(const char16_t* templateText, std::string_view text) {
@@ -27,8 +29,8 @@ std::string message(const char16_t* templateText, std::string_view text) {
 }
 
 [[noreturn]] void throwCannotCreate(std::string_view file, std::string_view reason) {
-    throw ScriptError(message(u"Die Datei \u201E%1\u201C kann nicht erstellt werden: ", file) + std::string(reason) +
-                      ".");
+    throw ScriptError(message(u"Die Datei \u201E%1\u201C kann nicht erstellt werden: ", file) +
+                      std::string(reason) + ".");
 }
 
 const std::string kEmptyName = "Der Dateiname ist leer";
@@ -36,7 +38,10 @@ const std::string kEmptyName = "Der Dateiname ist leer";
 // Programs keep the permission to run: scripts ("#!") and ELF executables.
 FileMode modeForContent(std::string_view head) {
     const bool script = head.substr(0, 2) == "#!";
-    const bool elf = head.substr(0, 4) == std::string_view("\x7F" "ELF", 4);
+    const bool elf = head.substr(0, 4) == std::string_view(
+                                              "\x7F"
+                                              "ELF",
+                                              4);
     return script || elf ? FileMode::Executable : FileMode::Regular;
 }
 
@@ -68,7 +73,8 @@ void InstallActions::EnsureDirectories(std::string_view path) {
 void InstallActions::InstallFile(std::string_view packagePath, std::string_view targetFile) {
     const std::unique_ptr<TXMLStream> content = package_.GetStream(package_.Root(), packagePath);
     if (!content) {
-        throw ScriptError(message(u"Das Installationspaket enth\u00E4lt unter \u201E%1\u201C keine Datei.", packagePath));
+        throw ScriptError(
+            message(u"Das Installationspaket enth\u00E4lt unter \u201E%1\u201C keine Datei.", packagePath));
     }
     std::size_t lastSeparator = targetFile.size();
     while (lastSeparator > 0 && !isSeparator(targetFile[lastSeparator - 1])) {
@@ -120,18 +126,21 @@ void InstallActions::WriteRegistryString(std::string_view valuePath, std::string
     }
     const std::string_view rootName = parts.front();
     if (!writeRegistryString(registryRootNamed(rootName), keyPath, parts.back(), text)) {
-        messages_.showMessage(qstringToAnsi(QStringLiteral(
-                                  u"Setup konnte keine Daten in die Windows-Registrierdatenbank schreiben.\r"
-                                  u"Wahrscheinlich haben Sie nicht die nötigen Rechte.\r"
-                                  u"Melden Sie sich als Administrator an, oder fragen Sie Ihren Systemadministrator")),
-                              "Unkritischer Fehler", MessageIcon::Error, MessageButtons::Ok);
+        messages_.showMessage(
+            qstringToAnsi(QStringLiteral(
+                u"Setup konnte keine Daten in die Windows-Registrierdatenbank schreiben.\r"
+                u"Wahrscheinlich haben Sie nicht die nötigen Rechte.\r"
+                u"Melden Sie sich als Administrator an, oder fragen Sie Ihren Systemadministrator")),
+            "Unkritischer Fehler", MessageIcon::Error, MessageButtons::Ok);
         return;
     }
     uninstall_.addLine("registry", std::string(rootName) + "\\" + keyPath);
 }
 
-void InstallActions::ShellExecute(std::string_view file, std::string_view parameters, std::string_view folder) {
-    shellOpen({std::string(file), std::string(parameters), std::string(folder)});  // the outcome is not reported
+void InstallActions::ShellExecute(std::string_view file, std::string_view parameters,
+                                  std::string_view folder) {
+    shellOpen(
+        {std::string(file), std::string(parameters), std::string(folder)});  // the outcome is not reported
 }
 
 void InstallActions::AddToUninstallData(std::string_view section, std::string_view line) {
@@ -150,13 +159,18 @@ std::string InstallActions::getProgramFilesDir() {
     if (std::optional<std::string> folder = programFilesFolder()) {
         return *folder;
     }
-    messages_.showMessage("Konnte Programm-Ordner nicht finden!", "Fehler", MessageIcon::Error, MessageButtons::Ok);
+    messages_.showMessage("Konnte Programm-Ordner nicht finden!", "Fehler", MessageIcon::Error,
+                          MessageButtons::Ok);
     return {};
 }
 
-std::string InstallActions::getDesktopDir() { return scriptTextFromNative(desktopFolder()); }
+std::string InstallActions::getDesktopDir() {
+    return scriptTextFromNative(desktopFolder());
+}
 
-std::string InstallActions::getStartmenuDir() { return scriptTextFromNative(programsFolder()); }
+std::string InstallActions::getStartmenuDir() {
+    return scriptTextFromNative(programsFolder());
+}
 
 std::vector<std::string> InstallActions::getStartmenuItems() {
     std::vector<std::string> names;

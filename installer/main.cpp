@@ -1,3 +1,5 @@
 #include "installer/installerapp.h"
 
-int main(int argc, char** argv) { return nirq::runInstaller(argc, argv); }
+int main(int argc, char** argv) {
+    return nirq::runInstaller(argc, argv);
+}

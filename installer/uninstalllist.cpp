@@ -32,7 +32,9 @@ void UninstallList::addLine(std::string_view section, std::string_view line) {
     lines_.emplace_back(line);
 }
 
-std::vector<std::string> UninstallList::lines() const { return {lines_.begin(), lines_.end()}; }
+std::vector<std::string> UninstallList::lines() const {
+    return {lines_.begin(), lines_.end()};
+}
 
 std::string UninstallList::text() const {
     std::string text;

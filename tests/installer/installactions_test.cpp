@@ -5,6 +5,7 @@
 
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
+#include "platform/atomicfile.h"
 #include "platform/registry.h"
 #include "script/script_error.h"
 #include "support/ansi.h"
@@ -27,10 +28,11 @@ const std::string kRegistryFailure = ansi(
 class InstallActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        package_.LoadFromBytes(encodeTree(makeSetupPackage("main() {}", {{"readme", std::string("Hallo\0Welt", 10)},
-                                                                         {"leer", std::string()},
-                                                                         {"prog", std::string("#!/bin/sh\n")}})),
-                               "test.nqsp");
+        package_.LoadFromBytes(
+            encodeTree(makeSetupPackage("main() {}", {{"readme", std::string("Hallo\0Welt", 10)},
+                                                      {"leer", std::string()},
+                                                      {"prog", std::string("#!/bin/sh\n")}})),
+            "test.nqsp");
     }
 
     // The lines behind the three opening lines.
@@ -55,15 +57,16 @@ TEST_F(InstallActionsTest, InstallFileCreatesTheMissingFoldersDeepestFirst) {
     // Existing folders are not recorded again; both separators split folders.
     actions_.InstallFile("xml.binfiles.file[2].bin", "C:/A/B/C/leer.txt");
     EXPECT_EQ(readFile(drive("A/B/C/leer.txt")), "");
-    EXPECT_EQ(recorded(), (Lines{"[ordner]", "C:/A/B/C/", "C:\\A\\B\\", "C:\\A\\", "[dateien]", "C:/A/B/C/leer.txt",
-                                 "C:\\A\\B\\x.exe"}));
+    EXPECT_EQ(recorded(), (Lines{"[ordner]", "C:/A/B/C/", "C:\\A\\B\\", "C:\\A\\", "[dateien]",
+                                 "C:/A/B/C/leer.txt", "C:\\A\\B\\x.exe"}));
     EXPECT_EQ(actions_.getFileSizeFromXML("xml.binfiles.file[2].bin"), 0);
 }
 
 TEST_F(InstallActionsTest, InstalledProgramsMayRunOtherFilesMayNot) {
     actions_.InstallFile("xml.binfiles.file[3].bin", "C:\\P\\start");
     actions_.InstallFile("xml.binfiles.file[1].bin", "C:\\P\\liesmich");
-    struct stat program {}, document {};
+    struct stat program {
+    }, document{};
     ASSERT_EQ(::stat(drive("P/start").c_str(), &program), 0);
     ASSERT_EQ(::stat(drive("P/liesmich").c_str(), &document), 0);
     EXPECT_TRUE(program.st_mode & S_IXUSR);
@@ -101,6 +104,7 @@ TEST_F(InstallActionsTest, FailedInstallationsEndTheRunAndLeaveNoTrace) {
 }
 
 TEST_F(InstallActionsTest, AFolderThatCannotBeMadeIsRecordedButTheFileFails) {
+    fs::create_directories(drive());
     ASSERT_TRUE(writeFileAtomically(drive("Datei"), "x"));
     EXPECT_THROW(actions_.InstallFile("xml.binfiles.file[1].bin", "C:\\Datei\\Unter\\x"), ScriptError);
     EXPECT_EQ(recorded(), (Lines{"[ordner]", "C:\\Datei\\Unter\\", "C:\\Datei\\"}));
@@ -130,9 +134,8 @@ TEST_F(InstallActionsTest, RegistryValuesAndTheirUninstallLines) {
         actions.WriteRegistryString(c.valuePath, "Text");
         if (!c.line) {
             ASSERT_EQ(boxes_.boxes.size(), 1u) << c.valuePath;
-            EXPECT_EQ(boxes_.boxes[0],
-                      (testing::RecordedBox{kRegistryFailure, "Unkritischer Fehler", MessageIcon::Error,
-                                            MessageButtons::Ok}));
+            EXPECT_EQ(boxes_.boxes[0], (testing::RecordedBox{kRegistryFailure, "Unkritischer Fehler",
+                                                             MessageIcon::Error, MessageButtons::Ok}));
             EXPECT_EQ(uninstall.lines().size(), 3u) << c.valuePath;
             continue;
         }
@@ -144,7 +147,8 @@ TEST_F(InstallActionsTest, RegistryValuesAndTheirUninstallLines) {
 
 TEST_F(InstallActionsTest, LinksAreLauncherFilesRecordedWithTheirFolders) {
     actions_.createLink("C:\\Menue\\Nirq\\Spiel.desktop", "C:\\Programme\\Nirq\\schollix");
-    EXPECT_NE(readFile(drive("Menue/Nirq/Spiel.desktop")).find("Exec=\"" + drive("Programme/Nirq/schollix").string()),
+    EXPECT_NE(readFile(drive("Menue/Nirq/Spiel.desktop"))
+                  .find("Exec=\"" + drive("Programme/Nirq/schollix").string()),
               std::string::npos);
     EXPECT_EQ(recorded(), (Lines{"[ordner]", "C:\\Menue\\Nirq\\", "C:\\Menue\\", "[dateien]",
                                  "C:\\Menue\\Nirq\\Spiel.desktop"}));
@@ -172,8 +176,9 @@ TEST_F(InstallActionsTest, AMissingProgramFilesKeyIsReported) {
     fs::create_directories(home_.prefix() / "registry");
     ASSERT_TRUE(writeFileAtomically(home_.prefix() / "registry/HKEY_LOCAL_MACHINE.reg", "[Software]\n"));
     EXPECT_EQ(actions_.getProgramFilesDir(), "");
-    EXPECT_EQ(boxes_.boxes, (std::vector<testing::RecordedBox>{{"Konnte Programm-Ordner nicht finden!", "Fehler",
-                                                                 MessageIcon::Error, MessageButtons::Ok}}));
+    EXPECT_EQ(boxes_.boxes,
+              (std::vector<testing::RecordedBox>{{"Konnte Programm-Ordner nicht finden!", "Fehler",
+                                                  MessageIcon::Error, MessageButtons::Ok}}));
 }
 
 TEST_F(InstallActionsTest, StartMenuItemsAreItsSubfoldersOnly) {
@@ -203,11 +208,14 @@ TEST_F(InstallActionsTest, PackageTextsSizesAndCounts) {
 
 TEST(ExtractFileDrive, DrivesAndNetworkShares) {
     const std::pair<const char*, const char*> cases[] = {
-        {"C:\\Programme\\x", "C:"},       {"d:", "d:"},
+        {"C:\\Programme\\x", "C:"},
+        {"d:", "d:"},
         {"\\\\server\\share\\a\\b", "\\\\server\\share"},
         {"\\\\server\\share", "\\\\server\\share"},
-        {"\\\\server", "\\\\server"},     {"\\Programme", ""},
-        {"/usr/bin", ""},                 {"", ""},
+        {"\\\\server", "\\\\server"},
+        {"\\Programme", ""},
+        {"/usr/bin", ""},
+        {"", ""},
         {"C", ""},
     };
     for (const auto& [path, drive] : cases) {

@@ -9,7 +9,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const Lines kOpening = {"// Informationen zur Deinstallation", "// Automatisch erzeugt von Nirq-Setup 2.0", ""};
+const Lines kOpening = {"// Informationen zur Deinstallation", "// Automatisch erzeugt von Nirq-Setup 2.0",
+                        ""};
 
 Lines opening(const Lines& rest) {
     Lines lines = kOpening;

@@ -31,8 +31,9 @@ std::vector<std::string> entries(const fs::path& folder) {
 
 class AtomicFile : public ::testing::Test {
 protected:
+    void SetUp() override { fs::create_directory(folder_); }
     testing::TemporaryHome home_;
-    fs::path folder_ = home_.root();
+    fs::path folder_ = home_.root() / "files";
 };
 
 TEST_F(AtomicFile, WritesAndReplacesWholeFiles) {
@@ -41,7 +42,7 @@ TEST_F(AtomicFile, WritesAndReplacesWholeFiles) {
     EXPECT_EQ(readFile(file), std::string("one\0two", 7));
     ASSERT_TRUE(writeFileAtomically(file, ""));
     EXPECT_EQ(readFile(file), "");
-    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"a.txt", "home"}));
+    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"a.txt"}));
 }
 
 TEST_F(AtomicFile, ModesFollowTheUmaskOrTheReplacedFile) {
@@ -83,7 +84,7 @@ TEST_F(AtomicFile, FailuresLeaveNoFileAndExplainThemselves) {
         EXPECT_FALSE(writeFileAtomically(c.target, "data", FileMode::Regular, false, &error)) << c.target;
         EXPECT_EQ(error, c.reason) << c.target;
     }
-    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"dir", "file", "home"}));
+    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"dir", "file"}));
     EXPECT_TRUE(fs::is_empty(folder_ / "dir"));
 }
 
@@ -96,7 +97,7 @@ TEST_F(AtomicFile, AWriterDroppedBeforeCommitLeavesTheOldFile) {
         ASSERT_TRUE(writer.write("half of the new"));
     }
     EXPECT_EQ(readFile(file), "old");
-    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"home", "keep.txt"}));
+    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"keep.txt"}));
 }
 
 TEST_F(AtomicFile, CopiesARangeOfAnotherFile) {

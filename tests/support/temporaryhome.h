@@ -26,7 +26,10 @@ public:
         set("XDG_CONFIG_HOME", root_ / "home/.config");
         set("XDG_CACHE_HOME", root_ / "home/.cache");
         set("XDG_STATE_HOME", root_ / "home/.local/state");
+        set("XDG_RUNTIME_DIR", root_ / "runtime");
         std::filesystem::create_directories(root_ / "home");
+        std::filesystem::create_directories(root_ / "runtime");
+        std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
     }
     ~TemporaryHome() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {

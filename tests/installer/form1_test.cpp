@@ -1,0 +1,124 @@
+#include "installer/form1.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
+#include "installer/hostfunctions.h"
+#include "package/setuppackage.h"
+#include "package/treewriter.h"
+#include "support/boxrecorder.h"
+#include "support/temporaryhome.h"
+
+namespace nirq {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Form1Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "installer_form_tests";
+        static char* argv[] = {name, nullptr};
+        application_ = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete application_;
+        application_ = nullptr;
+    }
+
+    fs::path package(const std::string& script) {
+        const fs::path file = home_.root() / "setup.nqsp";
+        writeTreeFile(makeSetupPackage(script, {}), file);
+        return file;
+    }
+
+    static QApplication* application_;
+    testing::TemporaryHome home_;
+    testing::BoxRecorder boxes_;
+};
+
+QApplication* Form1Test::application_ = nullptr;
+
+TEST_F(Form1Test, StartWindowShowsFor600MillisecondsThenMainRuns) {
+    TForm1 form(package("main() { print('Hallo'); }"), boxes_);
+    std::optional<int> status;
+    form.onFinished = [&](int code) { status = code; };
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(form.FormCreate());
+    form.show();
+
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.size(), QSize(314, 113));
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.panel().text(), QStringLiteral("Installation wird vorbereitet..."));
+    EXPECT_EQ(form.panel().geometry(), QRect(0, 0, 314, 113));
+    EXPECT_EQ(form.label().text(), QStringLiteral("Nirq-Installer 2.1"));
+    EXPECT_EQ(form.label().pos(), QPoint(105, 88));
+    EXPECT_TRUE(form.label().font().bold());
+
+    QTest::qWait(400);
+    EXPECT_TRUE(boxes_.boxes.empty()) << "main ran before the timer";
+    EXPECT_TRUE(form.isVisible());
+
+    for (int i = 0; i < 100 && !status; ++i) {
+        QTest::qWait(20);
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_GE(clock.elapsed(), 600);
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0],
+              (testing::RecordedBox{"Hallo", "Ausgabe", MessageIcon::None, MessageButtons::Ok}));
+}
+
+TEST_F(Form1Test, RegistersAll66HostFunctionsInOrderAfterTheScriptsOwn) {
+    TForm1 form(package("int eigene() { return 1; }\nmain() { }"), boxes_);
+    ASSERT_TRUE(form.FormCreate());
+    const std::vector<tFunctionEntry>& table = form.interpreter().functions();
+    ASSERT_EQ(table.size(), 2u + kRegistrationOrder.size());
+    EXPECT_FALSE(table[0].hostFlag);
+    for (std::size_t i = 0; i < kRegistrationOrder.size(); ++i) {
+        EXPECT_TRUE(table[i + 2].hostFlag);
+        EXPECT_EQ(table[i + 2].name, kRegistrationOrder[i]);
+    }
+
+    // A few registrations in full: parameter names and types are what scripts pass by.
+    const auto entry = [&](std::string_view name) -> const tFunctionEntry& {
+        return *std::find_if(table.begin(), table.end(),
+                             [&](const tFunctionEntry& e) { return e.name == name; });
+    };
+    const tFunctionEntry& install = entry("InstallFile");
+    EXPECT_EQ(install.parameterCount, 1);
+    EXPECT_EQ(install.parameters[0].name, "s1");
+    EXPECT_EQ(install.parameters[1].name, "s2");
+    EXPECT_EQ(install.parameters[1].typeCode, ScriptType::String);
+
+    const tFunctionEntry& items = entry("getStartmenuItems");
+    EXPECT_EQ(items.parameters[0].name, "a1");
+    EXPECT_EQ(items.parameters[0].typeCode, ScriptType::Array);
+    EXPECT_EQ(items.parameters[0].elementType, ScriptType::String);
+    EXPECT_TRUE(items.parameters[0].byRef);
+
+    const tFunctionEntry& position = entry("SetPosition");
+    EXPECT_EQ(position.parameters[1].name, "x");
+    EXPECT_EQ(position.parameters[2].typeCode, ScriptType::Int);
+
+    const tFunctionEntry& folders = entry("getProgramFilesDir");
+    EXPECT_EQ(folders.resultType, ScriptType::String);
+    EXPECT_EQ(folders.parameterCount, 0);
+    EXPECT_EQ(folders.parameters[0].name, "");
+    EXPECT_EQ(folders.parameters[0].typeCode, ScriptType::Null);
+
+    EXPECT_EQ(entry("ShellExecute").resultType, ScriptType::Int);
+    EXPECT_EQ(entry("isChecked").resultType, ScriptType::Bool);
+    EXPECT_EQ(entry("substr").parameters[1].name, "startpos");
+}
+
+}  // namespace
+}  // namespace nirq

@@ -1,0 +1,82 @@
+#pragma once
+// Runs the real installer program on a package, as a user would: a copy of the program lies in
+// a folder of its own with "setup.nqsp" beside it, and everything it touches (prefix, home
+// folder, XDG folders) is inside a temporary folder. Boxes are recorded through NIRQ_MESSAGES.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "package/treewriter.h"
+#include "support/temporaryhome.h"
+
+namespace nirq::testing {
+
+struct InstallerResult {
+    int exitCode = -1;
+    std::string boxes;   // the NIRQ_MESSAGES file
+    std::string errors;  // standard error
+};
+
+class InstallerRun {
+public:
+    InstallerRun() {
+        std::filesystem::create_directories(app());
+        std::filesystem::create_directories(workFolder());
+        std::error_code failed;
+        std::filesystem::create_hard_link(NIRQ_INSTALLER_BINARY, app() / "installer", failed);
+        if (failed) {
+            std::filesystem::copy_file(NIRQ_INSTALLER_BINARY, app() / "installer");
+        }
+    }
+
+    // Writes the package beside the program.
+    void setPackage(const TreeElement& package) { writeTreeFile(package, app() / "setup.nqsp"); }
+    void copyPackage(const std::filesystem::path& package) {
+        std::filesystem::copy_file(package, app() / "setup.nqsp",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    InstallerResult run(const std::optional<std::string>& answer = std::nullopt) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("NIRQ_MESSAGES"), QString::fromStdString(boxFile().string()));
+        environment.remove(QStringLiteral("NIRQ_ANSWER"));
+        if (answer) {
+            environment.insert(QStringLiteral("NIRQ_ANSWER"), QString::fromStdString(*answer));
+        }
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(QString::fromStdString(workFolder().string()));
+        process.start(QString::fromStdString((app() / "installer").string()), {});
+        InstallerResult result;
+        if (!process.waitForFinished(60'000)) {
+            process.kill();
+            process.waitForFinished();
+            result.errors = "the installer did not end within a minute";
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.boxes = readFile(boxFile());
+        result.errors = process.readAllStandardError().toStdString();
+        std::filesystem::remove(boxFile());
+        return result;
+    }
+
+    const TemporaryHome& home() const { return home_; }
+    std::filesystem::path app() const { return home_.root() / "app"; }
+    // The installer's current folder, which is not where it looks for its package.
+    std::filesystem::path workFolder() const { return home_.root() / "work"; }
+    std::filesystem::path drive(const std::string& rest = "") const {
+        return home_.prefix() / "drive_c" / rest;
+    }
+
+private:
+    std::filesystem::path boxFile() const { return home_.root() / "boxes.txt"; }
+
+    TemporaryHome home_;
+};
+
+}  // namespace nirq::testing
