@@ -147,13 +147,21 @@ void TSequenzen::TextSequenzenLoeschen() {
 }
 
 void TSequenzen::sequenztimerTimer(bool mitSender) {
-    if (Sequenzen.empty()) {
-        return;
+    if (!Sequenzen.empty()) {
+        Bild(mitSender);
     }
+}
+
+void TSequenzen::PaintBox1Paint() {
+    Bild(false);
+}
+
+void TSequenzen::Bild(bool mitSender) {
     int endendeBanner = 0;
     {
         QPainter leinwand;
         if (FBildschirm != nullptr && leinwand.begin(FBildschirm)) {
+            // The board wipes the previous frame of every effect.
             leinwand.setCompositionMode(QPainter::CompositionMode_Source);
             if (FPuffer != nullptr) {
                 leinwand.drawImage(QPoint(0, 0), *FPuffer);

@@ -62,12 +62,18 @@ public:
     // are removed (a banner's end starts the bonus) and the others advance by one frame. The
     // game's redraws pass false: the live effects are drawn as they stand, nothing changes.
     void sequenztimerTimer(bool mitSender);
+    // Shows the board anew: copies the rendered board onto the screen image and draws the live
+    // effects over it without advancing them; unlike a frame step it also shows a board without
+    // effects.
+    void PaintBox1Paint();
 
     int SequenzAnzahl() const { return static_cast<int>(Sequenzen.size()); }
     // The entry at position 1..SequenzAnzahl.
     const tSequenz& Sequenz(int i) const { return Sequenzen.at(static_cast<std::size_t>(i - 1)); }
 
 private:
+    void Bild(bool mitSender);
+
     std::vector<tSequenz> Sequenzen;
     QImage* FBildschirm = nullptr;
     const QImage* FPuffer = nullptr;

@@ -171,6 +171,17 @@ TEST(Sequenzen, EmptyListDrawsNothing) {
     EXPECT_EQ(e.bildschirm.pixel(10, 10), QColor(Qt::green).rgb());
 }
 
+TEST(Sequenzen, PaintShowsTheBoardAlsoWithoutEffects) {
+    Effekte e;
+    e.sequenzen.PaintBox1Paint();
+    EXPECT_EQ(e.bildschirm, e.puffer);
+    EXPECT_EQ(e.bilder, 1);
+    e.sequenzen.SequenzHinzufuegen(Punkteanzeige, 100, 100, {}, 40);
+    e.sequenzen.PaintBox1Paint();
+    EXPECT_FALSE(Umriss(e.bildschirm, IstWeiss).isEmpty());
+    EXPECT_EQ(e.sequenzen.Sequenz(1).Schritt, 1);
+}
+
 TEST(Sequenzen, StoneFrameSurroundsTheCellWithTwoRectangles) {
     Effekte e;
     e.sequenzen.SequenzHinzufuegen(Steinrahmen, 5, 4, {}, 0);
