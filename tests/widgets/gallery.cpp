@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 #include <cstdio>
@@ -206,6 +207,47 @@ QImage siebenSegSheet() {
     return sheet.render(2);
 }
 
+// The widgets together as a dialog of the game puts them: caption bar, texture, capsule buttons,
+// a hyperlink and the about box's pictures.
+QImage dialogSample() {
+    QWidget window;
+    window.resize(531, 395);
+    auto* bar = new TLabel90(&window);
+    QFont barFont(QStringLiteral("Arial"));
+    barFont.setPixelSize(32);
+    bar->setFont(barFont);
+    bar->setCaption(QStringLiteral(" Über..."));
+    bar->setGeometry(0, 0, 25, 395);
+    auto* panel = new TTexturpanel(&window);
+    panel->setGeometry(25, 0, 506, 395);
+    panel->setTexturbild(QImage(pictures::textur));
+    auto* title = new QLabel(panel);
+    title->setPixmap(QPixmap(pictures::titel));
+    title->setGeometry(92, 48, 320, 240);
+    auto* maker = new QLabel(panel);
+    maker->setPixmap(QPixmap(pictures::hersteller));
+    maker->setGeometry(400, 328, 100, 61);
+    auto* link = new THyperLink(QStringLiteral("www.nirq.example"), panel);
+    link->setGeometry(216, 336, 174, 13);
+    QFont buttonFont(QStringLiteral("Arial"));
+    buttonFont.setPixelSize(12);
+    const std::pair<QString, QColor> buttons[] = {{QStringLiteral("Schließen"), QColor(0, 255, 0)},
+                                                  {QStringLiteral("Hilfe"), QColor(255, 255, 0)}};
+    int left = 8;
+    for (const auto& [caption, colour] : buttons) {
+        auto* button = new TNQButton(panel);
+        button->setGeometry(left, 363, caption.size() > 5 ? 120 : 89, 22);
+        button->setNewStyle(true);
+        button->setColor(colour);
+        button->setFont(buttonFont);
+        button->setCaption(caption);
+        left += button->width() + 8;
+    }
+    window.show();
+    QApplication::processEvents();
+    return window.grab().toImage();
+}
+
 // A board corner as the game draws it: the 30 x 33 part at (5, 3) of each stone, in 30 x 29
 // cells, upper rows over lower ones.
 QImage boardSample() {
@@ -282,6 +324,7 @@ int main(int argc, char** argv) {
         {"hyperlink.png", hyperlinkSheet},
         {"texturpanel.png", texturpanelSheet},
         {"siebenseg.png", siebenSegSheet},
+        {"dialog.png", dialogSample},
     };
     bool ok = true;
     for (const auto& [name, render] : sheets) {

@@ -66,14 +66,14 @@ QImage drawTitlePicture() {
         const QFont font = titleFont(54);
         const QString name = QStringLiteral("Schollix");
         const double x = (320 - textWidth(name, font)) / 2;
-        paintRichText(painter, name, font, QPointF(x, 66), goldFill(24, 66), QColor(70, 34, 0), 3.0);
+        paintRichText(painter, name, font, QPointF(x, 72), goldFill(30, 72), QColor(70, 34, 0), 3.0);
         const QFont small = titleFont(13, QFont::DemiBold);
         const QString motto = QStringLiteral("Gold sammeln, bevor das Feld überläuft");
         painter.setFont(small);
         painter.setPen(QColor(206, 212, 255));
-        painter.drawText(QPointF((320 - textWidth(motto, small)) / 2, 88), motto);
-        paintSparkle(painter, QPointF(52, 30), 5, 220);
-        paintSparkle(painter, QPointF(276, 56), 4, 180);
+        painter.drawText(QPointF((320 - textWidth(motto, small)) / 2, 96), motto);
+        paintSparkle(painter, QPointF(52, 36), 5, 220);
+        paintSparkle(painter, QPointF(276, 62), 4, 180);
         paintSparkle(painter, QPointF(236, 20), 3, 150);
     });
     return title.convertToFormat(QImage::Format_RGB888);
