@@ -24,7 +24,7 @@ float attenuationGain(std::int32_t hundredthsOfDecibel) {
     return static_cast<float>(std::pow(10.0, hundredthsOfDecibel / 2000.0));
 }
 
-bool lies(std::span<const std::uint8_t> region, const std::vector<std::uint8_t>& bytes) {
+bool liesWithin(std::span<const std::uint8_t> region, const std::vector<std::uint8_t>& bytes) {
     if (region.empty()) {
         return true;
     }
@@ -209,7 +209,7 @@ HRESULT AudioBuffer::unlock(std::span<std::uint8_t> region1, std::span<std::uint
     if (isPrimary()) {
         return DSERR_INVALIDCALL;
     }
-    if (!lies(region1, *bytes_) || !lies(region2, *bytes_)) {
+    if (!liesWithin(region1, *bytes_) || !liesWithin(region2, *bytes_)) {
         return DSERR_INVALIDPARAM;
     }
     try {

@@ -9,6 +9,9 @@
 //     }
 //     sound->PlayWave(folder / "sounds" / "hihatcl.wav");
 //
+// The build generates the eight sound files into bin/sounds (target nirq_sounds, which the
+// game's program should depend on).
+//
 // Everything runs on the main (window) thread. A sound's end is reported by its notification
 // thread through the window's event loop; the slot is reclaimed by the next PlayWave.
 //
@@ -45,9 +48,10 @@ public:
     // tests and tools that pull the mix themselves.
     void InitSound(QObject* window, SoundOutput output = SoundOutput::DefaultDevice);
 
-    // Plays `fileName` once, or, when it is empty, the WAVE sound in `stream`. Returns at once,
-    // or with `wait` after the sound has ended, processing events meanwhile. With all 16 slots
-    // playing the request is dropped silently.
+    // Plays `fileName` (a native path) once, or, when it is empty, the WAVE sound in `stream`.
+    // Returns at once, or with `wait` after the sound has ended, processing events meanwhile
+    // (on the offline output, which nobody plays, it does not wait). With all 16 slots playing
+    // the request is dropped silently. A finished sound keeps its slot until the next call.
     void PlayWave(const std::filesystem::path& fileName, bool wait = false,
                   std::span<const std::uint8_t> stream = {});
 

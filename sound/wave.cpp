@@ -122,9 +122,10 @@ WaveData LoadWaveFile(const std::filesystem::path& fileName) {
     if (std::filesystem::exists(fileName, error) && !std::filesystem::is_regular_file(fileName, error)) {
         failToOpen(fileName, "not a regular file");
     }
+    errno = 0;
     std::ifstream file(fileName, std::ios::binary);
     if (!file.is_open()) {
-        failToOpen(fileName, std::strerror(errno));
+        failToOpen(fileName, errno != 0 ? std::strerror(errno) : "cannot be read");
     }
     WaveData wave;
     const WaveLocation location = OpenWaveReaderFile(file, wave.format);
