@@ -132,7 +132,11 @@ void TNQButton::mousePressEvent(QMouseEvent* event) {
 void TNQButton::mouseReleaseEvent(QMouseEvent* event) {
     // The click comes first, while the button still looks pressed.
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        const QPointer<TNQButton> alive(this);
         click();
+        if (!alive) {
+            return;  // the click handler destroyed the button
+        }
     }
     release();
     event->accept();

@@ -72,6 +72,15 @@ TEST_F(ButtonWindow, DraggingOutEndsThePressedLookAndReleasingOutsideDoesNotClic
     EXPECT_EQ(clicks.count(), 0);
 }
 
+TEST_F(ButtonWindow, ClickHandlerMayDestroyTheButton) {
+    QObject::connect(first, &TNQButton::clicked, [this] {
+        delete first;
+        first = nullptr;
+    });
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(first, nullptr);
+}
+
 TEST_F(ButtonWindow, OtherMouseButtonsDoNotClick) {
     QSignalSpy clicks(first, &TNQButton::clicked);
     QTest::mouseClick(first, Qt::RightButton);
