@@ -17,20 +17,17 @@ TXML::TXML() = default;
 TXML::~TXML() = default;
 
 void TXML::LoadFromFile(const std::filesystem::path& fileName) {
-    auto tree = std::make_unique<Tree>();
-    tree->file = FileBytes::map(fileName);
-    tree->decoded = decodeTree(*tree->file, fileName);
-    replaceTree(std::move(tree));
+    load(FileBytes::map(fileName), fileName);
 }
 
 void TXML::LoadFromBytes(std::string bytes, const std::filesystem::path& name) {
-    auto tree = std::make_unique<Tree>();
-    tree->file = FileBytes::own(std::move(bytes));
-    tree->decoded = decodeTree(*tree->file, name);
-    replaceTree(std::move(tree));
+    load(FileBytes::own(std::move(bytes)), name);
 }
 
-void TXML::replaceTree(std::unique_ptr<Tree> tree) {
+void TXML::load(std::shared_ptr<const FileBytes> file, const std::filesystem::path& name) {
+    auto tree = std::make_unique<Tree>();
+    tree->decoded = decodeTree(*file, name);  // throws before anything is replaced
+    tree->file = std::move(file);
     tree_ = std::move(tree);
     lastFound_ = {};
     nextFound_ = 0;
@@ -88,17 +85,14 @@ const TXMLNode* TXML::findElement(const TXMLNode* start, std::string_view elemen
 }
 
 const TXMLNode* TXML::FindAttribute(const TXMLNode* start, std::string_view path) const {
-    const std::size_t lastDot = path.rfind('.');
-    const std::string_view name = lastDot == std::string_view::npos ? path : path.substr(lastDot + 1);
-    const std::string_view elementPath =
-        lastDot == std::string_view::npos ? std::string_view() : path.substr(0, lastDot);
-    const TXMLNode* element = elementPath.empty() ? start : findElement(start, elementPath, path);
+    const LastComponent split = splitLastComponent(path);
+    const TXMLNode* element = split.elementPath.empty() ? start : findElement(start, split.elementPath, path);
     if (element == nullptr) {
         return nullptr;
     }
     for (const TXMLNode* attribute = element->FirstAttribute; attribute != nullptr;
          attribute = attribute->Next) {
-        if (equalIgnoringCase(attribute->Name, name)) {
+        if (equalIgnoringCase(attribute->Name, split.name)) {
             return attribute;
         }
     }
@@ -119,16 +113,16 @@ std::unique_ptr<TXMLStream> TXML::GetStream(const TXMLNode* start, std::string_v
 }
 
 int TXML::CountElements(const TXMLNode* start, std::string_view path) const {
-    const std::size_t lastDot = path.rfind('.');
-    const std::string_view name = lastDot == std::string_view::npos ? path : path.substr(lastDot + 1);
-    const TXMLNode* element =
-        lastDot == std::string_view::npos ? start : findElement(start, path.substr(0, lastDot), path);
+    // Unlike an attribute query, an empty element path (".file") is looked up as a child
+    // with an empty name; only a path of one component counts children of `start`.
+    const LastComponent split = splitLastComponent(path);
+    const TXMLNode* element = split.oneComponent ? start : findElement(start, split.elementPath, path);
     if (element == nullptr) {
         return 0;
     }
     long long count = 0;
     for (const TXMLNode* child = element->FirstChild; child != nullptr; child = child->Next) {
-        count += child->Name == name ? 1 : 0;
+        count += child->Name == split.name ? 1 : 0;
     }
     return static_cast<int>(std::min<long long>(count, INT_MAX));
 }

@@ -23,6 +23,8 @@
 
 namespace nirq {
 
+class FileBytes;
+
 // One node of the tree. It is an element or an attribute only by the list it hangs in:
 // FirstAttribute heads the attribute list, FirstChild the child list, Next links a list.
 // Name and Value stay valid while the TXML that made them keeps this tree (until it is
@@ -80,7 +82,7 @@ private:
     // FindElement; `wholePath` is quoted in errors.
     const TXMLNode* findElement(const TXMLNode* start, std::string_view elementPath,
                                 std::string_view wholePath) const;
-    void replaceTree(std::unique_ptr<Tree> tree);
+    void load(std::shared_ptr<const FileBytes> file, const std::filesystem::path& name);
 
     std::unique_ptr<Tree> tree_;
     // The last few children found by nthChild, one per parent and name, so that walking

@@ -85,6 +85,14 @@ std::vector<std::string_view> splitPath(std::string_view path) {
     }
 }
 
+LastComponent splitLastComponent(std::string_view path) {
+    const std::size_t lastDot = path.rfind('.');
+    if (lastDot == std::string_view::npos) {
+        return {{}, path, true};
+    }
+    return {path.substr(0, lastDot), path.substr(lastDot + 1), false};
+}
+
 ElementStep parseElementStep(std::string_view component, std::string_view path) {
     const std::size_t open = component.find('[');
     ElementStep step{component.substr(0, open), 1};

@@ -10,6 +10,15 @@ namespace nirq {
 // Cuts the path at every "."; empty components stand for empty names.
 std::vector<std::string_view> splitPath(std::string_view path);
 
+// A path cut at its last ".": the element path before it and the name after it. Without a
+// dot the whole path is the name and the element path is empty.
+struct LastComponent {
+    std::string_view elementPath;
+    std::string_view name;
+    bool oneComponent;
+};
+LastComponent splitLastComponent(std::string_view path);
+
 // An element component such as "file[3]": the name before the first "[" and the occurrence.
 struct ElementStep {
     std::string_view name;

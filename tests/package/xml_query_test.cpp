@@ -90,6 +90,7 @@ TEST_F(XmlQueryTest, CountElementsCountsChildrenByWholeName) {
         {"xml.missing.file", 0},
         {"xml.program.text", 0},  // attributes are never counted
         {"xml.binfiles[1].file", 3},
+        {".xml", 0},  // an empty element path names a child with an empty name, not the start node
     };
     for (const Case& c : cases) {
         EXPECT_EQ(xml.CountElements(xml.Root(), c.path), c.expected) << c.path;

@@ -1,11 +1,9 @@
 // nqsp: builds and inspects setup packages.
-#include <cstring>
+#include <exception>
 #include <iostream>
 #include <string_view>
 
 #include "commands.h"
-#include "package/treewriter.h"
-#include "package/xmlerror.h"
 
 namespace {
 
@@ -99,12 +97,8 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         return run(argc, argv);
-    } catch (const nirq::TXMLError& error) {
+    } catch (const std::exception& error) {  // a damaged package or a bad index in a path
         std::cerr << "nqsp: " << error.what() << "\n";
-    } catch (const nirq::TreeWriteError& error) {
-        std::cerr << "nqsp: " << error.what() << "\n";
-    } catch (const std::exception& error) {
-        std::cerr << "nqsp: " << error.what() << "\n";
+        return 1;
     }
-    return 1;
 }
