@@ -52,14 +52,13 @@ void TCInterpreter::countStep() {
     }
 }
 
-void TCInterpreter::DepthGuard::checkLimits(const char* frame) const {
+void TCInterpreter::DepthGuard::checkLimits(const char* base, const char* frame) const {
     const ScriptLimits& limits = interpreter_.limits_;
-    if (kind_ == Kind::Call && interpreter_.callDepth_ > limits.maxCallDepth) {
+    if (kind_ == Kind::Call && interpreter_.callDepth_ >= limits.maxCallDepth) {
         interpreter_.endRun("Zu viele verschachtelte Funktionsaufrufe (mehr als " +
                             std::to_string(limits.maxCallDepth) + "); endet eine Rekursion nie?");
     }
     // The stack grows downwards.
-    const char* base = interpreter_.stackBase_;
     if (base > frame && static_cast<std::size_t>(base - frame) > interpreter_.stackBudget_) {
         interpreter_.endRun(
             "Zu tief verschachtelte Aufrufe, Bl\xF6"

@@ -10,16 +10,16 @@ class TCInterpreter::DepthGuard {
 public:
     enum class Kind { Call, Nesting };
 
+    // Checks the limits before it counts, so that a guard that throws leaves nothing to undo.
     DepthGuard(TCInterpreter& interpreter, Kind kind) : interpreter_(interpreter), kind_(kind) {
         const char* frame = static_cast<const char*>(__builtin_frame_address(0));
-        if (interpreter_.nesting_ == 0) {
-            interpreter_.stackBase_ = frame;
-        }
+        const char* base = interpreter_.nesting_ == 0 ? frame : interpreter_.stackBase_;
+        checkLimits(base, frame);
+        interpreter_.stackBase_ = base;
         ++interpreter_.nesting_;
         if (kind_ == Kind::Call) {
             ++interpreter_.callDepth_;
         }
-        checkLimits(frame);
     }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
@@ -31,7 +31,7 @@ public:
     }
 
 private:
-    void checkLimits(const char* frame) const;
+    void checkLimits(const char* base, const char* frame) const;
 
     TCInterpreter& interpreter_;
     Kind kind_;

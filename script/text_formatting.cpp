@@ -103,19 +103,22 @@ std::string replaceText(std::string_view text, std::string_view search, std::str
         return result.append(text, from);
     }
 
-    // An occurrence that a replacement forms with its neighbours begins at most
-    // search.size() - 1 characters before it, so the search resumes there; the text before
-    // holds no occurrence. The work is bounded, since such chains can grow for a very long time.
-    result = text;
-    const std::size_t workLimit = 64 * std::max(maxLength, result.size());
+    // The text is rewritten left to right: `result` never holds an occurrence, and the characters
+    // still to look at lie reversed in `pending`. Since all occurrences have the same length,
+    // the first one to end is the first one in the text, so each replacement is the one a
+    // search from the beginning would find; its result goes back onto `pending`. The work is
+    // bounded, since such chains can grow for a very long time.
+    std::string pending(text.rbegin(), text.rend());
+    const std::size_t workLimit = 16 * std::max(maxLength, text.size());
     std::size_t work = 0;
-    std::size_t from = 0;
-    for (std::size_t found = result.find(search); found != std::string::npos;
-         found = result.find(search, from)) {
-        result.replace(found, search.size(), replacement);
-        from = found >= search.size() - 1 ? found - (search.size() - 1) : 0;
-        work += result.size() - found;
-        if (result.size() > maxLength || work > workLimit) {
+    while (!pending.empty()) {
+        result.push_back(pending.back());
+        pending.pop_back();
+        if (result.ends_with(search)) {
+            result.resize(result.size() - search.size());
+            pending.append(replacement.rbegin(), replacement.rend());
+        }
+        if (result.size() + pending.size() > maxLength || ++work > workLimit) {
             throw ScriptError("Zu wenig Arbeitsspeicher: replace kommt mit \"" + std::string(search) +
                               "\" nicht zu Ende.");
         }

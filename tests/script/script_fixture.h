@@ -41,7 +41,33 @@ public:
     std::vector<RecordedBox> boxes;
 };
 
-class ScriptTest : public ::testing::Test {
+// An interpreter without host functions.
+class InterpreterTest : public ::testing::Test {
+protected:
+    // The texts shown by print, in order.
+    std::vector<std::string> printed() const {
+        std::vector<std::string> result;
+        for (const RecordedBox& box : messages.boxes) {
+            if (box.caption == "Ausgabe") {
+                result.push_back(box.text);
+            }
+        }
+        return result;
+    }
+    std::vector<std::string> globalNames() const {
+        std::vector<std::string> names;
+        for (const tVariable& variable : const_cast<TCInterpreter&>(interpreter).GlobalScope()) {
+            names.push_back(variable.name);
+        }
+        return names;
+    }
+
+    RecordingMessages messages;
+    TCInterpreter interpreter{messages};
+};
+
+// An interpreter with the text functions registered; Pause records instead of sleeping.
+class ScriptTest : public InterpreterTest {
 protected:
     ScriptTest() {
         text.setPause([this](std::chrono::milliseconds duration) { paused.push_back(duration); });
@@ -64,19 +90,7 @@ protected:
     tErgebnis eval(std::string_view expression) {
         return interpreter.Evaluate(expression, interpreter.GlobalScope());
     }
-    // The texts shown by print, in order.
-    std::vector<std::string> printed() const {
-        std::vector<std::string> result;
-        for (const RecordedBox& box : messages.boxes) {
-            if (box.caption == "Ausgabe") {
-                result.push_back(box.text);
-            }
-        }
-        return result;
-    }
 
-    RecordingMessages messages;
-    TCInterpreter interpreter{messages};
     TextFunctions text{messages};
     HostLibrary library;
     std::vector<std::chrono::milliseconds> paused;

@@ -1,0 +1,112 @@
+// Errors that end a whole run, and the bounds that keep a run inside the process's means.
+#include "script_fixture.h"
+
+namespace nirq::testing {
+namespace {
+
+struct FatalCase {
+    const char* program;      // defines main
+    const char* messagePart;  // found in the error's message
+    std::vector<std::string> printedBefore;
+};
+
+class RunEndingErrors : public ScriptTest, public ::testing::WithParamInterface<FatalCase> {
+protected:
+    RunEndingErrors() {
+        ScriptLimits limits;
+        limits.maxStringLength = 1 << 20;
+        interpreter.setLimits(limits);
+    }
+};
+
+TEST_P(RunEndingErrors, LeaveEveryCallAndReachTheCaller) {
+    try {
+        run(GetParam().program);
+        FAIL() << "no error: " << GetParam().program;
+    } catch (const ScriptError& error) {
+        EXPECT_NE(error.message().find(GetParam().messagePart), std::string::npos) << error.message();
+    }
+    EXPECT_EQ(printed(), GetParam().printedBefore);
+    // The interpreter is usable again afterwards.
+    EXPECT_EQ(describe(run("int main() { return 1 + 1; }")), "int 2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, RunEndingErrors,
+    ::testing::Values(
+        FatalCase{"int f(int n) { return 10 / n; }\nmain() { print('a'); f(0); print('b'); }",
+                  "Division durch Null (in Funktion \"f\")",
+                  {"a"}},
+        // operands are resolved before any operator is applied
+        FatalCase{"int g() { print('g'); return 1; }\nmain() { return 1 / 0 + g(); }",
+                  "Division durch Null",
+                  {"g"}},
+        FatalCase{"main() { return 2147483648; }", "Die Zahl 2147483648 ist zu gro\xDF", {}},
+        FatalCase{"main() { int a[]; a[99999999999] = 1; }", "Die Zahl 99999999999", {}},
+        // the right-hand side runs before the empty index is found
+        FatalCase{"main() { int a[]; a[] = print('rhs'); }", "Zuweisung an \"a[]\"", {"rhs"}},
+        FatalCase{"int f(int n) { return f(n + 1); }\nmain() { f(1); }",
+                  "Zu viele verschachtelte Funktionsaufrufe (mehr als 500)",
+                  {}},
+        FatalCase{"string s;\nmain() { s = 'x' * 2000000000; }", "Zu wenig Arbeitsspeicher", {}},
+        FatalCase{
+            "string s;\nmain() { s = replace('x' * 300000, 'x', 'yyyy'); }", "Zu wenig Arbeitsspeicher", {}},
+        FatalCase{
+            "string s;\nmain() { s = 'ab'; while (true) { s = s + s; } }", "Zu wenig Arbeitsspeicher", {}}));
+
+TEST_F(ScriptTest, AnErrorInANestedCallFromTheHostReachesTheOutermostCaller) {
+    int handlerCalls = 0;
+    library.add(HostFunction{"click", ScriptType::Null, {}, [&handlerCalls](HostCall& call) {
+                                 ++handlerCalls;
+                                 tErgebnis result;
+                                 call.interpreter.CallFunction("handler", call.interpreter.GlobalScope(),
+                                                               result, "\"Button1\"");
+                             }});
+    EXPECT_THROW(run("void handler(string name) { int x; x = 1 / 0; }\nmain() { click(); print('after'); }"),
+                 ScriptError);
+    EXPECT_EQ(handlerCalls, 1);
+    EXPECT_TRUE(printed().empty());
+}
+
+TEST_F(ScriptTest, LoadingDuringARunIsRefused) {
+    library.add(HostFunction{
+        "reload", ScriptType::Null, {}, [](HostCall& call) { call.interpreter.LoadProgram("main() { }"); }});
+    EXPECT_THROW(run("main() { reload(); }"), ScriptError);
+}
+
+TEST_F(ScriptTest, TheStepBudgetEndsEndlessLoops) {
+    ScriptLimits limits;
+    limits.maxSteps = 1000;
+    interpreter.setLimits(limits);
+    EXPECT_THROW(run("main() { while (true) { } }"), ScriptError);
+}
+
+// Nesting that the text alone creates, without any call, is bounded by the stack it takes.
+TEST_F(ScriptTest, DeepNestingEndsTheRunInsteadOfTheProcess) {
+    ScriptLimits limits;
+    limits.maxStackBytes = 256 << 10;
+    interpreter.setLimits(limits);
+    const int depth = 5000;
+    std::string ifs = "main() { ";
+    for (int i = 0; i < depth; ++i) {
+        ifs += "if(true){";
+    }
+    ifs += std::string(depth, '}') + " }";
+    EXPECT_THROW(run(ifs), ScriptError);
+
+    std::string sum = "int main() { return 1";
+    for (int i = 0; i < depth; ++i) {
+        sum += "+1";
+    }
+    EXPECT_THROW(run(sum + "; }"), ScriptError);
+}
+
+TEST_F(ScriptTest, RecursionWithinTheCallLimitRuns) {
+    const tErgebnis result =
+        run("int depth(int n) { int r; r = n; if (n < 450) { r = depth(n + 1); } return r; }\n"
+            "int main() { return depth(1); }");
+    EXPECT_EQ(describe(result), "int 450");
+}
+
+}  // namespace
+}  // namespace nirq::testing

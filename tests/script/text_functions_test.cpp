@@ -1,0 +1,135 @@
+// The text, number and diagnostic functions, called from scripts.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "script_fixture.h"
+
+namespace nirq::testing {
+namespace {
+
+struct CallCase {
+    const char* expression;
+    const char* expected;  // as describe() writes it
+};
+
+class TextFunctionTable : public ScriptTest, public ::testing::WithParamInterface<CallCase> {};
+
+TEST_P(TextFunctionTable, Gives) {
+    interpreter.LoadProgram("");
+    EXPECT_EQ(describe(eval(GetParam().expression)), GetParam().expected) << GetParam().expression;
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, TextFunctionTable,
+    ::testing::Values(
+        CallCase{"length('')", "int 0"},
+        CallCase{"length('Gr\xFC\xDF"
+                 "e')",
+                 "int 5"},
+        CallCase{"substr('abcdef', 0, 3)", "string abc"}, CallCase{"substr('abcdef', 7, 1)", "string "},
+        CallCase{"substr('abcdef', 6, 1)", "string f"}, CallCase{"substr('abcdef', 2, 100)", "string bcdef"},
+        CallCase{"substr('abcdef', 0 - 5, 2)", "string ab"}, CallCase{"substr('abcdef', 3, 0)", "string "},
+        CallCase{"replace('aab', 'ab', 'b')", "string b"}, CallCase{"replace('abc', '', 'x')", "string abc"},
+        CallCase{"replace('a.b.c', '.', ', ')", "string a, b, c"},
+        // the replacement contains the search text: one pass instead of no end
+        CallCase{"replace('a-b', 'b', 'bb')", "string a-bb"},
+        CallCase{"replace('xx', 'x', 'xx')", "string xxxx"}, CallCase{"inttostr(0 - 42)", "string -42"},
+        CallCase{"inttostr(2147483647)", "string 2147483647"},
+        CallCase{"floattostr(7 / 2, 2)", "string 3.50"}, CallCase{"floattostr(1 / 8, 2)", "string 0.13"},
+        CallCase{"floattostr(2 / 3, 0)", "string 1"},
+        CallCase{"floattostr((0 - 1) / 1000, 2)", "string 0.00"},
+        CallCase{"floattostr((0 - 5) / 2, 1)", "string -2.5"},
+        CallCase{"floattostr(1 / 3, 20)", "string 0.333333333333333000"},
+        CallCase{"floattostr(1000000000 / 1, 3)", "string 1000000000.000"},
+        CallCase{"floattostr(2.5, 0 - 1)", "string 3"}, CallCase{"floattostr(0.05, 1)", "string 0.1"},
+        CallCase{"floattostr(9.996, 2)", "string 10.00"},
+        CallCase{"floattostr(1000000000000000.0, 2)", "string 1E15"},
+        CallCase{"floattostr(123456789012345678.0, 2)", "string 1.23456789012346E17"},
+        CallCase{"round(0.5)", "int 0"}, CallCase{"round(1.5)", "int 2"}, CallCase{"round(2.5)", "int 2"},
+        CallCase{"round(3.5)", "int 4"}, CallCase{"round((0 - 5) / 2)", "int -2"},
+        CallCase{"round(7 / 3)", "int 2"}, CallCase{"round(99999999999999999999.0)", "int 0"},
+        CallCase{"round(4294967297.0)", "int 1"}, CallCase{"booltostr(false)", "string FALSE"},
+        CallCase{"booltostr(1 < 2)", "string TRUE"}, CallCase{"rgb(255, 0, 0)", "int 255"},
+        CallCase{"rgb(0, 0, 255)", "int 16711680"}, CallCase{"rgb(256, 0, 0)", "int 0"},
+        CallCase{"rgb(1, 2, 3)", "int 197121"},
+        CallCase{"MD5('')", "string D41D8CD98F00B204E9800998ECF8427E"},
+        CallCase{"MD5('abc')", "string 900150983CD24FB0D6963F7D28E17F72"}, CallCase{"random(1)", "int 0"},
+        CallCase{"random(0)", "int 0"}, CallCase{"random(0 - 7)", "int 0"}));
+
+using TextFunctionsTest = ScriptTest;
+
+TEST_F(TextFunctionsTest, PrintShowsItsTextInABoxWithoutIcon) {
+    run("main() { print('Hallo'); }");
+    EXPECT_EQ(messages.boxes, (std::vector<RecordedBox>{{"Hallo", "Ausgabe", MessageIcon::None}}));
+}
+
+// state := state * 134775813 + 1, value := upper half of state * range.
+TEST_F(TextFunctionsTest, RandomFollowsItsFixedSequenceFromZero) {
+    uint32_t state = 0;
+    std::vector<int32_t> expected;
+    for (int i = 0; i < 5; ++i) {
+        state = state * 134775813u + 1u;
+        expected.push_back(static_cast<int32_t>((uint64_t{state} * 100u) >> 32));
+    }
+    std::vector<int32_t> drawn;
+    for (int i = 0; i < 5; ++i) {
+        drawn.push_back(text.random(100));
+    }
+    EXPECT_EQ(drawn, expected);
+    TextFunctions again(messages);
+    EXPECT_EQ(again.random(100), expected[0]);
+}
+
+TEST_F(TextFunctionsTest, PauseWaitsAndGivesTypeNull) {
+    interpreter.LoadProgram("");
+    tErgebnis result = tErgebnis::ofInt(5);
+    interpreter.CallFunction("Pause", interpreter.GlobalScope(), result, "(250)");
+    EXPECT_EQ(result.typeCode, ScriptType::Null);
+    EXPECT_EQ(paused, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(250)});
+}
+
+class DebugFile : public ScriptTest {
+protected:
+    DebugFile() {
+        prefix = std::filesystem::temp_directory_path() /
+                 ("nirq-script-debug-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                  "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(prefix);
+        setenv("NIRQ_PREFIX", prefix.c_str(), 1);
+    }
+    ~DebugFile() override {
+        std::filesystem::remove_all(prefix);
+        unsetenv("NIRQ_PREFIX");
+    }
+    std::filesystem::path prefix;
+};
+
+TEST_F(DebugFile, WritesNameAndTypeOfEachGlobal) {
+    run("int count; string names[];\nf() { int local; DEBUG(); }\nmain() { f(); }");
+    std::ifstream in(prefix / "drive_c" / "debug.txt", std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "count\r\nint\r\nnames\r\narray\r\n");
+}
+
+TEST_F(DebugFile, AFileThatCannotBeWrittenEndsTheRun) {
+    std::filesystem::create_directories(prefix / "drive_c" / "debug.txt");  // a folder in the way
+    try {
+        run("main() { DEBUG(); print('not reached'); }");
+        FAIL() << "DEBUG wrote over a folder";
+    } catch (const ScriptError& error) {
+        EXPECT_EQ(error.message(), "Die Datei c:\\debug.txt kann nicht erstellt werden.");
+    }
+    EXPECT_TRUE(printed().empty());
+}
+
+TEST(ReplaceText, EndsTheRunWhenReplacementsDoNotComeToAnEnd) {
+    // "ab" -> "bba" never contains "ab" but keeps forming a new one with its neighbours.
+    EXPECT_THROW(replaceText(std::string(200, 'a') + "b", "ab", "bba", 1 << 16), ScriptError);
+    EXPECT_EQ(replaceText("aaab", "ab", "bba", 1 << 16), "bbbbbbbbaaa");
+}
+
+}  // namespace
+}  // namespace nirq::testing
