@@ -1,5 +1,7 @@
 // Calling functions: argument passing by value and by reference, host functions, and the
 // registration of host functions.
+#include <algorithm>
+
 #include "script/interpreter.h"
 #include "script/run_guards.h"
 
@@ -80,9 +82,7 @@ void TCInterpreter::CallFunction(std::string_view name, tScope& callerScope, tEr
     const std::string_view arguments = argumentList(argumentText);
     const bool hasArguments = !arguments.empty();
     if (hasArguments) {
-        forEachArgument(arguments, [&](std::string_view piece, std::size_t k) {
-            bindArgument(*entry, k, piece, callerScope, callScope);
-        });
+        bindArguments(*entry, arguments, callerScope, callScope);
     }
 
     currentFunction_ = entry->name;
@@ -93,10 +93,26 @@ void TCInterpreter::CallFunction(std::string_view name, tScope& callerScope, tEr
     }
 
     if (hasArguments) {
-        forEachArgument(arguments, [&](std::string_view piece, std::size_t k) {
-            writeBack(*entry, k, piece, callerScope, callScope);
-        });
+        writeBackArguments(*entry, arguments, callerScope, callScope);
     }
+}
+
+void TCInterpreter::bindArguments(const tFunctionEntry& entry, std::string_view arguments,
+                                  tScope& callerScope, tScope& callScope) {
+    forEachArgument(arguments, [&](std::string_view piece, std::size_t k) {
+        bindArgument(entry, k, piece, callerScope, callScope);
+    });
+}
+
+void TCInterpreter::writeBackArguments(const tFunctionEntry& entry, std::string_view arguments,
+                                       tScope& callerScope, tScope& callScope) {
+    if (std::none_of(entry.parameters.begin(), entry.parameters.end(),
+                     [](const tParameter& parameter) { return parameter.byRef; })) {
+        return;
+    }
+    forEachArgument(arguments, [&](std::string_view piece, std::size_t k) {
+        writeBack(entry, k, piece, callerScope, callScope);
+    });
 }
 
 void TCInterpreter::bindArgument(const tFunctionEntry& entry, std::size_t k, std::string_view piece,

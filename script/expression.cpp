@@ -192,16 +192,7 @@ tErgebnis TCInterpreter::resolveOperand(std::string_view text, tScope& scope, Sc
     }
     const std::size_t open = text.find('(');
     if (open != std::string_view::npos && contains(text, ")")) {
-        tErgebnis call;
-        CallFunction(text.substr(0, open), scope, call, text.substr(open));
-        value.typeCode = call.typeCode;
-        value.elementType = ScriptType::Null;
-        value.arrayLength = call.arrayLength;
-        value.boolValue = call.boolValue;
-        value.intValue = call.intValue;
-        value.floatValue = call.floatValue;
-        value.stringValue = std::move(call.stringValue);
-        value.elements = std::move(call.elements);
+        value = callOperand(text, open, scope);
     }
     if (allDigits(text)) {
         return tErgebnis::ofInt(parseIntLiteral(text));
@@ -215,6 +206,15 @@ tErgebnis TCInterpreter::resolveOperand(std::string_view text, tScope& scope, Sc
     if (IsBoolLiteral(text)) {
         return tErgebnis::ofBool(BoolLiteralValue(text));
     }
+    return value;
+}
+
+// The call's value without its element type.
+tErgebnis TCInterpreter::callOperand(std::string_view text, std::size_t open, tScope& scope) {
+    tErgebnis value;
+    CallFunction(text.substr(0, open), scope, value, text.substr(open));
+    value.elementType = ScriptType::Null;
+    value.structName.clear();
     return value;
 }
 
@@ -243,29 +243,34 @@ tErgebnis TCInterpreter::readVariableOperand(std::string_view text, tScope& scop
         return value;
     }
     const int32_t length = ArrayLength(scope, name);
-    auto copy = std::make_shared<tElementTable>();
-    copy->entries.reserve(static_cast<std::size_t>(length));
+    value.arrayLength = length;
+    value.elements = std::make_shared<tElementTable>(copyOfArray(name, length, scope));
+    return value;
+}
+
+// Elements 1 to `length` of the array `name`, as ReadVariable gives them.
+tElementTable TCInterpreter::copyOfArray(std::string_view name, int32_t length, tScope& scope) {
+    tElementTable copy;
+    const auto count = static_cast<std::size_t>(length);
     const tVariable* variable = contains(name, ".") ? nullptr : FindVariable(scope, name);
     if (variable && variable->typeCode == ScriptType::Array && variable->elements) {
         const auto& entries = variable->elements->entries;
-        const std::size_t available = std::min(static_cast<std::size_t>(length), entries.size());
-        copy->entries.assign(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(available));
-        copy->entries.resize(static_cast<std::size_t>(length));
-    } else {
-        for (int32_t j = 1; j <= length; ++j) {
-            const tErgebnis element = ReadVariable(scope, name, j);
-            tElement slot;
-            slot.typeCode = element.typeCode;
-            slot.intValue = element.intValue;
-            slot.stringValue = element.stringValue;
-            slot.boolValue = element.boolValue;
-            slot.floatValue = element.floatValue;
-            copy->entries.push_back(std::move(slot));
-        }
+        copy.entries.assign(entries.begin(),
+                            entries.begin() + static_cast<std::ptrdiff_t>(std::min(count, entries.size())));
+        copy.entries.resize(count);
+        return copy;
     }
-    value.arrayLength = length;
-    value.elements = std::move(copy);
-    return value;
+    copy.entries.reserve(count);
+    for (int32_t j = 1; j <= length; ++j) {
+        const tErgebnis element = ReadVariable(scope, name, j);
+        tElement& entry = copy.entries.emplace_back();
+        entry.typeCode = element.typeCode;
+        entry.intValue = element.intValue;
+        entry.stringValue = element.stringValue;
+        entry.boolValue = element.boolValue;
+        entry.floatValue = element.floatValue;
+    }
+    return copy;
 }
 
 int32_t TCInterpreter::parseIntLiteral(std::string_view digits) const {

@@ -91,7 +91,7 @@ struct tStructType {
 // ScriptError, except the array length, which shows "Zu wenig Arbeitsspeicher!".
 struct ScriptLimits {
     // Script and host calls nested inside each other.
-    int maxCallDepth = 500;
+    int maxCallDepth = 256;
     // Stack the interpreter's nested calls, blocks and sub-expressions may take together,
     // measured from the outermost call; 0 chooses half of the thread's stack limit, at most
     // 4 MiB. The default call depth needs well under half of that, also under AddressSanitizer.
@@ -208,27 +208,41 @@ private:
 
     // Calls (calls.cpp).
     const tFunctionEntry* findFunction(std::string_view name) const;
+    [[gnu::noinline]] void bindArguments(const tFunctionEntry& entry, std::string_view arguments,
+                                         tScope& callerScope, tScope& callScope);
+    [[gnu::noinline]] void writeBackArguments(const tFunctionEntry& entry, std::string_view arguments,
+                                              tScope& callerScope, tScope& callScope);
     void bindArgument(const tFunctionEntry& entry, std::size_t k, std::string_view piece, tScope& callerScope,
                       tScope& callScope);
     void writeBack(const tFunctionEntry& entry, std::size_t k, std::string_view piece, tScope& callerScope,
                    tScope& callScope);
     void runHost(std::string_view code, tScope& stack, tErgebnis& result);
 
-    // Statements (statements.cpp).
-    std::size_t executeAssignment(std::string_view block, std::size_t f, std::string_view buffer,
-                                  tScope& scope);
-    std::size_t executeIf(std::string_view block, std::size_t f, tScope& scope, tErgebnis& blockResult);
-    std::size_t executeWhile(std::string_view block, std::size_t f, tScope& scope, tErgebnis& blockResult);
-    std::size_t executeDeclaration(std::string_view block, std::size_t f, std::string_view keyword,
-                                   tScope& scope);
+    // Statements (statements.cpp). Each statement runs outside ExecuteBlock's own frame, so
+    // that nested blocks and recursion take little stack per level.
+    [[gnu::noinline]] std::size_t executeAssignment(std::string_view block, std::size_t f,
+                                                    std::string_view buffer, tScope& scope);
+    [[gnu::noinline]] std::size_t executeReturn(std::string_view block, std::size_t f, tScope& scope,
+                                                tErgebnis& result);
+    [[gnu::noinline]] std::size_t executeIf(std::string_view block, std::size_t f, tScope& scope,
+                                            tErgebnis& blockResult);
+    [[gnu::noinline]] std::size_t executeWhile(std::string_view block, std::size_t f, tScope& scope,
+                                               tErgebnis& blockResult);
+    [[gnu::noinline]] std::size_t executeDeclaration(std::string_view block, std::size_t f,
+                                                     std::string_view keyword, tScope& scope);
+    [[gnu::noinline]] void executeExpression(std::string_view buffer, tScope& scope);
+    [[gnu::noinline]] void reportUnknownVariable(std::string_view buffer);
+    enum class Statement : uint8_t { None, Return, If, While, Declaration, StructDeclaration };
+    [[gnu::noinline]] Statement recognise(std::string_view visible) const;
     int32_t assignmentIndex(std::string_view buffer, tScope& scope);
-    bool isStructTypeName(std::string_view text) const;
 
     // Expressions (expression.cpp, operators.cpp).
     int32_t parseNode(std::string_view text, tScope& scope, ScriptType preset);
     static OperatorHit findOperator(std::string_view text);
     tErgebnis resolveOperand(std::string_view text, tScope& scope, ScriptType preset);
-    tErgebnis readVariableOperand(std::string_view text, tScope& scope);
+    [[gnu::noinline]] tErgebnis callOperand(std::string_view text, std::size_t open, tScope& scope);
+    [[gnu::noinline]] tErgebnis readVariableOperand(std::string_view text, tScope& scope);
+    [[gnu::noinline]] tElementTable copyOfArray(std::string_view name, int32_t length, tScope& scope);
     tErgebnis evaluateNode(int32_t index);
     tErgebnis combine(Operator op, const tErgebnis& left, const tErgebnis& right);
     tErgebnis repeated(int32_t count, std::string_view text);

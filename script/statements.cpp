@@ -68,8 +68,29 @@ bool holds(const tErgebnis& condition) {
 
 }  // namespace
 
-bool TCInterpreter::isStructTypeName(std::string_view text) const {
-    return !structTypes_.empty() && !text.empty() && text.size() <= kNameLength && FindStructType(text) != 0;
+// The statement that a buffer beginning this way starts, judged by its leading keyword.
+TCInterpreter::Statement TCInterpreter::recognise(std::string_view visible) const {
+    if (visible.empty()) {
+        return Statement::None;
+    }
+    if (startsWith(visible, "return")) {
+        return Statement::Return;
+    }
+    if (startsWith(visible, "if")) {
+        return Statement::If;
+    }
+    if (startsWith(visible, "while")) {
+        return Statement::While;
+    }
+    if (startsWith(visible, "int") || startsWith(visible, "string") || startsWith(visible, "float") ||
+        startsWith(visible, "bool")) {
+        return Statement::Declaration;
+    }
+    const std::string_view trimmed = trimText(visible);
+    if (!structTypes_.empty() && trimmed.size() <= kNameLength && FindStructType(trimmed) != 0) {
+        return Statement::StructDeclaration;
+    }
+    return Statement::None;
 }
 
 void TCInterpreter::ExecuteBlock(std::string_view text, tScope& scope, tErgebnis& result) {
@@ -98,37 +119,39 @@ void TCInterpreter::ExecuteBlock(std::string_view text, tScope& scope, tErgebnis
                 f = executeAssignment(block, f, raw, scope);
                 consumed = true;
             } else {
-                showRuntimeError("Unbekannte Variable: *" + std::string(raw) + "*");
+                reportUnknownVariable(raw);
             }
         }
         if (!consumed) {
             consumed = true;
-            if (startsWith(visible, "return")) {
-                countStep();
-                const std::size_t end = findOrEnd(block, ';', f);
-                result = Evaluate(trimText(block.substr(f, end - f)), scope);
-                f = end + 1;
-            } else if (startsWith(visible, "if")) {
-                countStep();
-                f = executeIf(block, f, scope, blockResult);
-            } else if (startsWith(visible, "while")) {
-                f = executeWhile(block, f, scope, blockResult);
-            } else if (startsWith(visible, "int") || startsWith(visible, "string") ||
-                       startsWith(visible, "float") || startsWith(visible, "bool")) {
-                countStep();
-                f = executeDeclaration(block, f, visible, scope);
-            } else if (isStructTypeName(trimText(visible))) {
-                countStep();
-                f = executeDeclaration(block, f, trimText(visible), scope);
-            } else if (!raw.empty() && (buffer.hasSemicolon || (f == size - 1 && c == ';'))) {
-                countStep();
-                std::string_view expression = trimText(raw);
-                if (!expression.empty() && expression.back() == ';') {
-                    expression.remove_suffix(1);
-                }
-                Evaluate(expression, scope);
-            } else {
-                consumed = false;
+            switch (recognise(visible)) {
+                case Statement::Return:
+                    countStep();
+                    f = executeReturn(block, f, scope, result);
+                    break;
+                case Statement::If:
+                    countStep();
+                    f = executeIf(block, f, scope, blockResult);
+                    break;
+                case Statement::While:
+                    f = executeWhile(block, f, scope, blockResult);
+                    break;
+                case Statement::Declaration:
+                    countStep();
+                    f = executeDeclaration(block, f, visible, scope);
+                    break;
+                case Statement::StructDeclaration:
+                    countStep();
+                    f = executeDeclaration(block, f, trimText(visible), scope);
+                    break;
+                case Statement::None:
+                    if (!raw.empty() && (buffer.hasSemicolon || (f == size - 1 && c == ';'))) {
+                        countStep();
+                        executeExpression(raw, scope);
+                    } else {
+                        consumed = false;
+                    }
+                    break;
             }
         }
 
@@ -140,6 +163,27 @@ void TCInterpreter::ExecuteBlock(std::string_view text, tScope& scope, tErgebnis
             ++f;
         }
     }
+}
+
+void TCInterpreter::reportUnknownVariable(std::string_view buffer) {
+    showRuntimeError("Unbekannte Variable: *" + std::string(buffer) + "*");
+}
+
+// `return expression;` sets the result and does not leave the function.
+std::size_t TCInterpreter::executeReturn(std::string_view block, std::size_t f, tScope& scope,
+                                         tErgebnis& result) {
+    const std::size_t end = findOrEnd(block, ';', f);
+    result = Evaluate(trimText(block.substr(f, end - f)), scope);
+    return end + 1;
+}
+
+// An expression statement: the buffer up to and with its ";"; the value is discarded.
+void TCInterpreter::executeExpression(std::string_view buffer, tScope& scope) {
+    std::string_view expression = trimText(buffer);
+    if (!expression.empty() && expression.back() == ';') {
+        expression.remove_suffix(1);
+    }
+    Evaluate(expression, scope);
 }
 
 // `target = expression;` with the buffer holding the target; returns where the next

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the right-hand side runs before the empty index is found
         FatalCase{"main() { int a[]; a[] = print('rhs'); }", "Zuweisung an \"a[]\"", {"rhs"}},
         FatalCase{"int f(int n) { return f(n + 1); }\nmain() { f(1); }",
-                  "Zu viele verschachtelte Funktionsaufrufe (mehr als 500)",
+                  "Zu viele verschachtelte Funktionsaufrufe (mehr als 256)",
                   {}},
         FatalCase{"string s;\nmain() { s = 'x' * 2000000000; }", "Zu wenig Arbeitsspeicher", {}},
         FatalCase{
@@ -103,9 +103,9 @@ TEST_F(ScriptTest, DeepNestingEndsTheRunInsteadOfTheProcess) {
 
 TEST_F(ScriptTest, RecursionWithinTheCallLimitRuns) {
     const tErgebnis result =
-        run("int depth(int n) { int r; r = n; if (n < 450) { r = depth(n + 1); } return r; }\n"
+        run("int depth(int n) { int r; r = n; if (n < 255) { r = depth(n + 1); } return r; }\n"
             "int main() { return depth(1); }");
-    EXPECT_EQ(describe(result), "int 450");
+    EXPECT_EQ(describe(result), "int 255");
 }
 
 }  // namespace
