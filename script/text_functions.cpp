@@ -1,10 +1,10 @@
 #include "script/text_functions.h"
 
 #include <QLocale>
-#include <QSaveFile>
 #include <QString>
 #include <thread>
 
+#include "platform/atomicfile.h"
 #include "platform/md5hex.h"
 #include "platform/paths.h"
 
@@ -20,18 +20,6 @@ tUebergabe parameter(std::string_view name, ScriptType type) {
 char systemDecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
     return point.size() == 1 && point.at(0).unicode() < 0x80 ? static_cast<char>(point.at(0).unicode()) : '.';
-}
-
-// The file is replaced as a whole: written beside its target, then renamed over it.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
-    QSaveFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const auto size = static_cast<qint64>(bytes.size());
-    return file.write(bytes.data(), size) == size && file.commit();
 }
 
 }  // namespace
@@ -57,8 +45,9 @@ void TextFunctions::debug(TCInterpreter& interpreter) const {
         TypeName(variable.typeCode, type);
         lines.append(variable.name).append("\r\n").append(type).append("\r\n");
     }
-    if (!writeFileAtomically(nativePath(kDebugFile), lines)) {
-        throw ScriptError("Die Datei " + std::string(kDebugFile) + " kann nicht erstellt werden.");
+    std::string error;
+    if (!writeFileAtomically(nativePath(kDebugFile), lines, FileMode::Regular, false, &error)) {
+        throw ScriptError("Die Datei " + std::string(kDebugFile) + " kann nicht erstellt werden: " + error);
     }
 }
 

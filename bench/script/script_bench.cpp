@@ -5,6 +5,8 @@
 //   x_read_floor  time of the interpreter / time of one plain pass over the same texts
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -71,14 +73,20 @@ uint64_t readFloorOnce(const Workload& workload) {
     return sum;
 }
 
+// The machine is shared: both sides are timed in the thread's own CPU time.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double secondsOfReadFloor(const Workload& workload) {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kRepetitions = 50;
-    const auto start = Clock::now();
+    constexpr int kRepetitions = 200;
+    const double start = threadSeconds();
     for (int r = 0; r < kRepetitions; ++r) {
         benchmark::DoNotOptimize(readFloorOnce(workload));
     }
-    return std::chrono::duration<double>(Clock::now() - start).count() / kRepetitions;
+    return (threadSeconds() - start) / kRepetitions;
 }
 
 void runWorkload(benchmark::State& state, const Workload& workload) {
@@ -91,15 +99,14 @@ void runWorkload(benchmark::State& state, const Workload& workload) {
     interpreter.LoadProgram(workload.program);
     const double floorSeconds = secondsOfReadFloor(workload);
 
-    using Clock = std::chrono::steady_clock;
     const uint64_t stepsBefore = interpreter.steps();
-    const auto start = Clock::now();
+    const double start = threadSeconds();
     for (auto _ : state) {
         tErgebnis result;
         interpreter.CallFunction("main", interpreter.GlobalScope(), result, "");
         benchmark::DoNotOptimize(result);
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = threadSeconds() - start;
     const auto runs = static_cast<double>(state.iterations());
     state.counters["statements/s"] =
         benchmark::Counter(static_cast<double>(interpreter.steps() - stepsBefore), benchmark::Counter::kIsRate);

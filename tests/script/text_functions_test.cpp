@@ -120,7 +120,8 @@ TEST_F(DebugFile, AFileThatCannotBeWrittenEndsTheRun) {
         run("main() { DEBUG(); print('not reached'); }");
         FAIL() << "DEBUG wrote over a folder";
     } catch (const ScriptError& error) {
-        EXPECT_EQ(error.message(), "Die Datei c:\\debug.txt kann nicht erstellt werden.");
+        EXPECT_TRUE(error.message().starts_with("Die Datei c:\\debug.txt kann nicht erstellt werden: "))
+            << error.message();
     }
     EXPECT_TRUE(printed().empty());
 }
