@@ -51,12 +51,17 @@ Workload stringsAndArrays() {
     const std::string fill = "i = i + 1; parts[i] = 'Eintrag ' + inttostr(i);";
     const std::string join = "i = i + 1; text = text + parts[i] + ', ';";
     const std::string condition = "i < " + std::to_string(kPasses / 4);
-    return {"string main() { string parts[]; string text; int i;\n"
-            "while (" + condition + ") { " + fill + " }\n"
+    return {
+        "string main() { string parts[]; string text; int i;\n"
+        "while (" +
+            condition + ") { " + fill +
+            " }\n"
             "i = 0;\n"
-            "while (" + condition + ") { " + join + " }\n"
+            "while (" +
+            condition + ") { " + join +
+            " }\n"
             "return text; }",
-            {{condition, 2 * (kPasses / 4 + 1)}, {fill, kPasses / 4}, {join, kPasses / 4}}};
+        {{condition, 2 * (kPasses / 4 + 1)}, {fill, kPasses / 4}, {join, kPasses / 4}}};
 }
 
 // One plain pass over every executed text, as often as the workload runs it.
@@ -108,14 +113,20 @@ void runWorkload(benchmark::State& state, const Workload& workload) {
     }
     const double seconds = threadSeconds() - start;
     const auto runs = static_cast<double>(state.iterations());
-    state.counters["statements/s"] =
-        benchmark::Counter(static_cast<double>(interpreter.steps() - stepsBefore), benchmark::Counter::kIsRate);
+    state.counters["statements/s"] = benchmark::Counter(
+        static_cast<double>(interpreter.steps() - stepsBefore), benchmark::Counter::kIsRate);
     state.counters["x_read_floor"] = seconds / runs / floorSeconds;
 }
 
-void IntegerLoop(benchmark::State& state) { runWorkload(state, integerLoop()); }
-void RecursiveCalls(benchmark::State& state) { runWorkload(state, recursiveCalls()); }
-void StringsAndArrays(benchmark::State& state) { runWorkload(state, stringsAndArrays()); }
+void IntegerLoop(benchmark::State& state) {
+    runWorkload(state, integerLoop());
+}
+void RecursiveCalls(benchmark::State& state) {
+    runWorkload(state, recursiveCalls());
+}
+void StringsAndArrays(benchmark::State& state) {
+    runWorkload(state, stringsAndArrays());
+}
 
 BENCHMARK(IntegerLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RecursiveCalls)->Unit(benchmark::kMicrosecond);

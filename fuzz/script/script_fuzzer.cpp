@@ -1,0 +1,81 @@
+// Loads an arbitrary program text and calls each of its functions without arguments, with the
+// text functions registered, under bounds that keep every input short: a step budget, so that
+// loops end, and small limits for arrays and texts. Pause does not sleep; DEBUG writes into a
+// temporary prefix.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "script/interpreter.h"
+#include "script/text_functions.h"
+
+namespace {
+
+class SilentMessages : public nirq::MessageSink {
+public:
+    nirq::MessageAnswer showMessage(std::string_view, std::string_view, nirq::MessageIcon,
+                                    nirq::MessageButtons) override {
+        return nirq::MessageAnswer::Ok;
+    }
+};
+
+// NIRQ_PREFIX points into a folder of its own for the whole run, removed at the end.
+class TemporaryPrefix {
+public:
+    TemporaryPrefix()
+        : folder_(std::filesystem::temp_directory_path() / ("nirq-script-fuzz-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(folder_);
+        setenv("NIRQ_PREFIX", folder_.c_str(), 1);
+    }
+    ~TemporaryPrefix() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+constexpr std::size_t kMaxInput = 64 * 1024;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const TemporaryPrefix prefix;
+    if (size > kMaxInput) {
+        return 0;
+    }
+    SilentMessages messages;
+    nirq::TCInterpreter interpreter(messages);
+    nirq::ScriptLimits limits;
+    limits.maxSteps = 10000;
+    limits.maxArrayLength = 4096;
+    limits.maxStringLength = 32 * 1024;
+    interpreter.setLimits(limits);
+    nirq::TextFunctions textFunctions(messages);
+    textFunctions.setPause([](std::chrono::milliseconds) {});
+    nirq::HostLibrary library;
+    library.add(textFunctions.functions());
+    library.attach(interpreter);
+
+    interpreter.LoadProgram(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::vector<std::string> names;
+    for (const nirq::tFunctionEntry& function : interpreter.functions()) {
+        if (!function.hostFlag) {
+            names.push_back(function.name);
+        }
+    }
+    for (const std::string& name : names) {
+        nirq::tErgebnis result;
+        try {
+            interpreter.CallFunction(name, interpreter.GlobalScope(), result, "");
+        } catch (const nirq::ScriptError&) {
+            // The run ends here; the next function starts a new one.
+        }
+    }
+    return 0;
+}
