@@ -1,9 +1,11 @@
 #include "installer/installactions.h"
 
 #include <QString>
-#include <array>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
@@ -23,6 +25,30 @@ bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
+// The length of the path's folder part: up to and including its last separator.
+std::size_t lastSeparatorEnd(std::string_view path) {
+    std::size_t end = path.size();
+    while (end > 0 && !isSeparator(path[end - 1])) {
+        --end;
+    }
+    return end;
+}
+
+// Whether any folder name in the path is "." or "..".
+bool hasDotParts(std::string_view path) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || isSeparator(path[i])) {
+            const std::string_view part = path.substr(start, i - start);
+            if (part == "." || part == "..") {
+                return true;
+            }
+            start = i + 1;
+        }
+    }
+    return false;
+}
+
 // A Windows-1252 message from a German template whose %1 is filled with a Windows-1252 text.
 std::string message(const char16_t* templateText, std::string_view text) {
     return qstringToAnsi(QString::fromUtf16(templateText).arg(ansiToQString(text)));
@@ -34,6 +60,7 @@ std::string message(const char16_t* templateText, std::string_view text) {
 }
 
 const std::string kEmptyName = "Der Dateiname ist leer";
+const std::string kUnreadablePackage = "Das Installationspaket kann nicht gelesen werden";
 
 // Programs keep the permission to run: scripts ("#!") and ELF executables.
 FileMode modeForContent(std::string_view head) {
@@ -43,6 +70,27 @@ FileMode modeForContent(std::string_view head) {
                                               "ELF",
                                               4);
     return script || elf ? FileMode::Executable : FileMode::Regular;
+}
+
+// Writes the content to `target` through a temporary file; on failure gives the reason. The
+// content passes through a small buffer, so that a large file never sits in memory as a whole:
+// 128 KiB stays in the processor's cache, and measured, it copies faster here than larger
+// buffers and than copying inside the kernel from the package's unaligned offsets.
+std::optional<std::string> writeContent(TXMLStream& content, const fs::path& target) {
+    std::vector<char> buffer(128 << 10);
+    qint64 got = content.read(buffer.data(), static_cast<qint64>(buffer.size()));
+    const std::string_view head(buffer.data(), static_cast<std::size_t>(std::clamp<qint64>(got, 0, 4)));
+    AtomicFileWriter writer(target, modeForContent(head));
+    bool ok = got >= 0 && writer.open();
+    while (ok && got > 0) {
+        ok = writer.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+        got = content.read(buffer.data(), static_cast<qint64>(buffer.size()));
+        ok = ok && got >= 0;
+    }
+    if (ok && writer.commit()) {
+        return std::nullopt;
+    }
+    return writer.error().empty() ? kUnreadablePackage : writer.error();
 }
 
 RegistryRoot registryRootNamed(std::string_view name) {
@@ -55,6 +103,15 @@ InstallActions::InstallActions(const TXML& package, UninstallList& uninstall, Me
     : package_(package), uninstall_(uninstall), messages_(messages) {}
 
 void InstallActions::EnsureDirectories(std::string_view path) {
+    // Files mostly go to folders that exist already: then one look at the whole folder is
+    // enough, unless "." or ".." make a prefix name something other than its parent folder.
+    const std::string_view folders = path.substr(0, lastSeparatorEnd(path));
+    if (!hasDotParts(folders)) {
+        std::error_code failed;
+        if (const fs::path whole = nativePath(folders); !whole.empty() && fs::is_directory(whole, failed)) {
+            return;
+        }
+    }
     for (std::size_t i = 0; i < path.size(); ++i) {
         if (!isSeparator(path[i])) {
             continue;
@@ -76,30 +133,14 @@ void InstallActions::InstallFile(std::string_view packagePath, std::string_view 
         throw ScriptError(
             message(u"Das Installationspaket enth\u00E4lt unter \u201E%1\u201C keine Datei.", packagePath));
     }
-    std::size_t lastSeparator = targetFile.size();
-    while (lastSeparator > 0 && !isSeparator(targetFile[lastSeparator - 1])) {
-        --lastSeparator;
-    }
-    EnsureDirectories(targetFile.substr(0, lastSeparator));
+    EnsureDirectories(targetFile.substr(0, lastSeparatorEnd(targetFile)));
 
     const fs::path target = nativePath(targetFile);
     if (target.empty()) {
         throwCannotCreate(targetFile, kEmptyName);
     }
-    AtomicFileWriter writer(target, modeForContent(content->bytes().substr(0, 4)));
-    // Piece by piece: the stream hands back the pages it has read, so a large file never sits
-    // in memory as a whole.
-    std::array<char, 1 << 20> buffer;
-    bool ok = writer.open();
-    while (ok) {
-        const qint64 got = content->read(buffer.data(), static_cast<qint64>(buffer.size()));
-        if (got <= 0) {
-            break;
-        }
-        ok = writer.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-    }
-    if (!ok || !writer.commit()) {
-        throwCannotCreate(targetFile, writer.error());
+    if (const std::optional<std::string> failure = writeContent(*content, target)) {
+        throwCannotCreate(targetFile, *failure);
     }
     uninstall_.addLine("dateien", targetFile);
 }

@@ -1,42 +1,38 @@
 #include "platform/atomicfile.h"
 
 #include <fcntl.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QString>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <vector>
+#include <optional>
+#include <random>
 
 #include "platform/codepage.h"
 
 namespace nirq {
 namespace {
 
-// The process's umask, read without changing it (changing it would race with other threads).
-mode_t currentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-        }
+// The mode of the regular file that the new one replaces, if there is one.
+std::optional<mode_t> replacedFileMode(const std::filesystem::path& target) {
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        return existing.st_mode & 07777;
     }
-    return 022;
+    return std::nullopt;
 }
 
-mode_t modeFor(const std::filesystem::path& target, FileMode mode) {
-    if (mode == FileMode::Regular) {
-        struct stat existing {};
-        if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-            return existing.st_mode & 07777;
-        }
+// A name for the temporary file that no other writer picks: six random letters and digits.
+std::string temporaryName(const std::filesystem::path& target) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    std::string name = "." + target.filename().string() + ".nirq-";
+    for (int i = 0; i < 6; ++i) {
+        name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
     }
-    const mode_t wanted = mode == FileMode::Executable ? 0777 : 0666;
-    return wanted & ~currentUmask();
+    return name;
 }
 
 // German reasons for the failures a user can do something about; the rest in the system's words.
@@ -116,16 +112,22 @@ bool AtomicFileWriter::open() {
         return fail(EISDIR);
     }
     const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
-    std::string pattern = (folder / ("." + target_.filename().string() + ".nirq-XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        return fail(errno);
+    // Created with the mode the file is to have, so that the umask applies as for any new file.
+    const mode_t mode = mode_ == FileMode::Executable ? 0777 : 0666;
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        const std::filesystem::path candidate = folder / temporaryName(target_);
+        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd_ >= 0) {
+            temporary_ = candidate;
+        } else if (errno != EEXIST || attempt == 100) {
+            return fail(errno);
+        }
     }
-    temporary_ = buffer.data();
-    if (::fchmod(fd_, modeFor(target_, mode_)) != 0) {
-        return fail(errno);
+    if (mode_ == FileMode::Regular) {
+        if (const std::optional<mode_t> replaced = replacedFileMode(target_);
+            replaced && ::fchmod(fd_, *replaced) != 0) {
+            return fail(errno);
+        }
     }
     return true;
 }
@@ -136,46 +138,6 @@ bool AtomicFileWriter::write(std::string_view bytes) {
     }
     if (!writeAll(fd_, bytes.data(), bytes.size())) {
         return fail(errno);
-    }
-    return true;
-}
-
-bool AtomicFileWriter::copyFrom(int sourceFd, std::uint64_t offset, std::uint64_t length) {
-    if (fd_ < 0) {
-        return false;
-    }
-    auto sourceOffset = static_cast<off_t>(offset);
-    bool kernelCopy = true;
-    while (length > 0 && kernelCopy) {
-        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(length, 1u << 30));
-        const ssize_t copied = ::copy_file_range(sourceFd, &sourceOffset, fd_, nullptr, chunk, 0);
-        if (copied > 0) {
-            length -= static_cast<std::uint64_t>(copied);
-        } else if (copied == 0) {
-            return fail(EIO);  // the source ended before `length` bytes
-        } else if (errno == EINTR) {
-            continue;
-        } else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
-            kernelCopy = false;  // across file systems or not supported here: copy in user space
-        } else {
-            return fail(errno);
-        }
-    }
-    std::vector<char> buffer(length > 0 ? 1u << 20 : 0);
-    while (length > 0) {
-        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
-        const ssize_t got = ::pread(sourceFd, buffer.data(), chunk, sourceOffset);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return fail(got == 0 ? EIO : errno);
-        }
-        if (!writeAll(fd_, buffer.data(), static_cast<std::size_t>(got))) {
-            return fail(errno);
-        }
-        sourceOffset += got;
-        length -= static_cast<std::uint64_t>(got);
     }
     return true;
 }

@@ -3,7 +3,6 @@
 // renamed into place, so that readers see either the old file or the complete new one, and a
 // failed write leaves nothing behind.
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,9 +28,6 @@ public:
     // (Windows-1252 bytes).
     bool open();
     bool write(std::string_view bytes);
-    // Copies `length` bytes from the open file `sourceFd` starting at `offset`, in the kernel
-    // where it can, so that large files need no buffer of their own.
-    bool copyFrom(int sourceFd, std::uint64_t offset, std::uint64_t length);
     // `durable` also flushes the data to the disk before the rename (small files that hold state).
     bool commit(bool durable = false);
 

@@ -1,6 +1,5 @@
 #include "platform/atomicfile.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,30 +97,6 @@ TEST_F(AtomicFile, AWriterDroppedBeforeCommitLeavesTheOldFile) {
     }
     EXPECT_EQ(readFile(file), "old");
     EXPECT_EQ(entries(folder_), (std::vector<std::string>{"keep.txt"}));
-}
-
-TEST_F(AtomicFile, CopiesARangeOfAnotherFile) {
-    std::string source(3 << 20, '\0');
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        source[i] = static_cast<char>(i * 7 + i / 4096);
-    }
-    ASSERT_TRUE(writeFileAtomically(folder_ / "source", source));
-    const int fd = ::open((folder_ / "source").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-
-    AtomicFileWriter writer(folder_ / "copy");
-    ASSERT_TRUE(writer.open());
-    ASSERT_TRUE(writer.write("head:"));
-    ASSERT_TRUE(writer.copyFrom(fd, 12345, source.size() - 12345 - 99));
-    ASSERT_TRUE(writer.commit());
-    EXPECT_EQ(readFile(folder_ / "copy"), "head:" + source.substr(12345, source.size() - 12345 - 99));
-
-    AtomicFileWriter pastTheEnd(folder_ / "short");
-    ASSERT_TRUE(pastTheEnd.open());
-    EXPECT_FALSE(pastTheEnd.copyFrom(fd, source.size() - 10, 11));
-    EXPECT_FALSE(pastTheEnd.commit());
-    EXPECT_FALSE(fs::exists(folder_ / "short"));
-    ::close(fd);
 }
 
 }  // namespace
