@@ -43,20 +43,27 @@ TEST(XmlLoad, DamagedFilesNameFileAndOffset) {
         {"deep chain cut", root + header(kNamedWithChild) + block("a") + header(kNamedWithChild) + block("b"),
          144, "sollte ein Knoten beginnen"},
     };
+    // The same bytes from memory and from a mapped file.
+    QTemporaryDir dir;
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "setup.nqsp";
     for (const Damage& d : cases) {
-        TXML xml;
-        try {
-            xml.LoadFromBytes(d.bytes, "/pakete/setup.nqsp");
-            ADD_FAILURE() << d.what << ": loaded";
-        } catch (const TXMLFileError& error) {
-            const std::string message = error.what();
-            EXPECT_EQ(error.offset(), d.offset) << d.what;
-            EXPECT_EQ(error.file(), "/pakete/setup.nqsp");
-            EXPECT_NE(message.find("\u201e/pakete/setup.nqsp\u201c"), std::string::npos) << message;
-            EXPECT_NE(message.find("bei Byte " + std::to_string(d.offset)), std::string::npos) << message;
-            EXPECT_NE(message.find(d.message), std::string::npos) << d.what << ": " << message;
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << d.bytes;
+        for (const bool fromFile : {false, true}) {
+            TXML xml;
+            const std::filesystem::path name = fromFile ? file : std::filesystem::path("/pakete/setup.nqsp");
+            try {
+                fromFile ? xml.LoadFromFile(file) : xml.LoadFromBytes(d.bytes, name);
+                ADD_FAILURE() << d.what << ": loaded";
+            } catch (const TXMLFileError& error) {
+                const std::string message = error.what();
+                EXPECT_EQ(error.offset(), d.offset) << d.what;
+                EXPECT_EQ(error.file(), name);
+                EXPECT_NE(message.find("\u201e" + name.string() + "\u201c"), std::string::npos) << message;
+                EXPECT_NE(message.find("bei Byte " + std::to_string(d.offset)), std::string::npos) << message;
+                EXPECT_NE(message.find(d.message), std::string::npos) << d.what << ": " << message;
+            }
+            EXPECT_EQ(xml.Root(), nullptr);
         }
-        EXPECT_EQ(xml.Root(), nullptr);
     }
 }
 
