@@ -45,6 +45,8 @@ MessageSink& applicationMessages() {
     return installedSink ? *installedSink : realBoxes;
 }
 
-void setApplicationMessages(MessageSink* sink) { installedSink = sink; }
+void setApplicationMessages(MessageSink* sink) {
+    installedSink = sink;
+}
 
 }  // namespace nirq

@@ -186,6 +186,27 @@ TEST(Installer, FailuresAreShownAndEndTheProgramWithAnErrorStatus) {
     EXPECT_EQ(result.boxes.find("weiter"), std::string::npos) << result.boxes;
 }
 
+TEST(Installer, StartMenuItemsFillTheScriptsArrayOrLeaveItAsItWas) {
+    const char* script = "main() { string a[]; a[1] = 'alt'; getStartmenuItems(a[]); print(a[1]); }";
+    const struct {
+        std::vector<const char*> folders;
+        const char* boxes;
+    } cases[] = {
+        {{}, "[Ausgabe] alt\n"},
+        {{"Spiele"}, "[Ausgabe] Spiele\n"},
+    };
+    for (const auto& c : cases) {
+        InstallerRun installer;
+        for (const char* folder : c.folders) {
+            fs::create_directories(installer.home().home() / ".local/share/applications" / folder);
+        }
+        installer.setPackage(makeSetupPackage(script, {}));
+        const testing::InstallerResult result = installer.run();
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        EXPECT_EQ(result.boxes, c.boxes);
+    }
+}
+
 TEST(Installer, TheDemoPackageInstalls) {
     InstallerRun installer;
     installer.copyPackage(NIRQ_DEMO_PACKAGE);
