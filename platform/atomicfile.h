@@ -28,7 +28,9 @@ public:
     // (Windows-1252 bytes).
     bool open();
     bool write(std::string_view bytes);
-    // `durable` also flushes the data to the disk before the rename (small files that hold state).
+    // `durable` also flushes the data to the disk before the rename, for small files that hold
+    // state across runs (the registry). A flush can wait for all data the system has not
+    // written yet, so files that a run produces in bulk are not flushed.
     bool commit(bool durable = false);
 
     const std::string& error() const { return error_; }

@@ -50,12 +50,20 @@ Settings parseSettings(int argc, char** argv) {
 
 struct Measurement {
     double seconds = 0;
+    double cpuSeconds = 0;  // user and system time
     double peakMiB = 0;
 };
+
+double seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
+}
 
 // Runs a program to its end; its time and peak resident memory.
 Measurement runProgram(const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment) {
+    // Each program starts with the data of the one before on the disk, so that neither pays
+    // for the other's write-back.
+    ::sync();
     const auto start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -75,6 +83,7 @@ Measurement runProgram(const std::vector<std::string>& arguments,
     ::wait4(child, &status, 0, &usage);
     Measurement measurement;
     measurement.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    measurement.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     measurement.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s failed (status %d)\n", arguments[0].c_str(), status);
@@ -177,23 +186,28 @@ int main(int argc, char** argv) {
         "XDG_CONFIG_HOME=" + (root / "home/.config").string(),
     };
     std::vector<double> copySeconds, installSeconds, emptySeconds, installPeak, emptyPeak;
+    std::vector<double> copyCpu, installCpu, emptyCpu;
     for (int run = 0; run < settings.runs; ++run) {
         fs::remove_all(copied);
         fs::remove_all(installed);
-        // Alternating the order keeps the write-back of one run's data from weighing on one side.
+        // Alternating the order keeps the page cache of one run from favouring one side.
         const auto copy = [&] {
             return runProgram({"cp", "-r", (root / "quelle").string(), copied.string()}, {});
         };
         const auto install = [&] { return runProgram({installer.string()}, environment); };
-        Measurement full;
+        Measurement full, copying;
         if (run % 2 == 0) {
-            copySeconds.push_back(copy().seconds);
+            copying = copy();
             full = install();
         } else {
             full = install();
-            copySeconds.push_back(copy().seconds);
+            copying = copy();
         }
         const Measurement empty = runProgram({emptyInstaller.string()}, environment);
+        copySeconds.push_back(copying.seconds);
+        copyCpu.push_back(copying.cpuSeconds);
+        installCpu.push_back(full.cpuSeconds);
+        emptyCpu.push_back(empty.cpuSeconds);
         installSeconds.push_back(full.seconds);
         installPeak.push_back(full.peakMiB);
         emptySeconds.push_back(empty.seconds);
@@ -214,6 +228,9 @@ int main(int argc, char** argv) {
     std::printf("installer on an empty package:      %7.3f s  (start window 0.6 s, start-up, end)\n", fixed);
     std::printf("installation alone (the difference):%7.3f s\n", installation);
     std::printf("time ratio installation / cp -r:    %7.2f   (target: at most 1.3)\n", installation / copy);
+    const double installationCpu = median(installCpu) - median(emptyCpu);
+    std::printf("processor time: cp -r %.3f s, installation %.3f s, ratio %.2f\n", median(copyCpu),
+                installationCpu, installationCpu / median(copyCpu));
     const double beyond = median(installPeak) - median(emptyPeak);
     std::printf("peak memory: installer %.1f MiB, on an empty package %.1f MiB\n", median(installPeak),
                 median(emptyPeak));
