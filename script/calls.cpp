@@ -89,7 +89,7 @@ void TCInterpreter::CallFunction(std::string_view name, tScope& callerScope, tEr
     if (entry->hostFlag) {
         runHost(trimText(entry->name), callScope, result);
     } else {
-        ExecuteBlock(entry->body, callScope, result);
+        ExecuteBlock(bodies_[static_cast<std::size_t>(entry - functions_.data())], callScope, result);
     }
 
     if (hasArguments) {
@@ -191,13 +191,14 @@ bool TCInterpreter::RegisterFunction(std::string_view name, ScriptType resultTyp
 
 // The table holds kMaxFunctions entries and never moves them, so that running calls can keep
 // looking at a body while a host registers more functions.
-bool TCInterpreter::addFunction(tFunctionEntry entry) {
+bool TCInterpreter::addFunction(tFunctionEntry entry, std::string_view body) {
     if (functions_.size() >= kMaxFunctions) {
         showLoadError("Die Funktionstabelle ist voll (" + std::to_string(kMaxFunctions) + " Funktionen); \"" +
                       entry.name + "\" wird nicht aufgenommen.");
         return false;
     }
     functions_.push_back(std::move(entry));
+    bodies_.push_back(body);
     const std::size_t index = functions_.size() - 1;
     functionIndex_.try_emplace(functions_[index].name, index);
     return true;

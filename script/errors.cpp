@@ -45,26 +45,20 @@ void TCInterpreter::endRun(std::string_view what) const {
     throw ScriptError(std::move(message));
 }
 
-void TCInterpreter::countStep() {
-    ++steps_;
-    if (limits_.maxSteps != 0 && steps_ > limits_.maxSteps) {
-        endRun("Das Skript hat die Grenze von " + std::to_string(limits_.maxSteps) + " Schritten erreicht");
-    }
+void TCInterpreter::stepLimitReached() const {
+    endRun("Das Skript hat die Grenze von " + std::to_string(limits_.maxSteps) + " Schritten erreicht");
 }
 
-void TCInterpreter::DepthGuard::checkLimits(const char* base, const char* frame) const {
-    const ScriptLimits& limits = interpreter_.limits_;
-    if (kind_ == Kind::Call && interpreter_.callDepth_ >= limits.maxCallDepth) {
+void TCInterpreter::DepthGuard::limitReached(bool tooManyCalls) const {
+    if (tooManyCalls) {
         interpreter_.endRun("Zu viele verschachtelte Funktionsaufrufe (mehr als " +
-                            std::to_string(limits.maxCallDepth) + "); endet eine Rekursion nie?");
+                            std::to_string(interpreter_.limits_.maxCallDepth) +
+                            "); endet eine Rekursion nie?");
     }
-    // The stack grows downwards.
-    if (base > frame && static_cast<std::size_t>(base - frame) > interpreter_.stackBudget_) {
-        interpreter_.endRun(
-            "Zu tief verschachtelte Aufrufe, Bl\xF6"
-            "cke oder Ausdr\xFC"
-            "cke");
-    }
+    interpreter_.endRun(
+        "Zu tief verschachtelte Aufrufe, Bl\xF6"
+        "cke oder Ausdr\xFC"
+        "cke");
 }
 
 }  // namespace nirq

@@ -1,10 +1,16 @@
-// Expressions: the text is split at its lowest-binding operator into a tree, every operand
-// (literal, variable, call) is resolved while parsing, in textual order, and the tree is then
+// Expressions: the text is split at its lowest-binding operator into a tree; every operand
+// (literal, variable, call) is then resolved in textual order, and only after that is the tree
 // combined. Calls and variable reads therefore all happen before any operator is applied.
+//
+// The split and what an operand's text says by itself depend on nothing but the text, so for
+// the texts of the loaded program they are worked out once and kept; each evaluation still
+// resolves every operand afresh.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
+#include "script/expression_tree.h"
 #include "script/interpreter.h"
 #include "script/run_guards.h"
 
@@ -71,41 +77,115 @@ bool isComparisonStart(char c) {
     return c == '<' || c == '>' || c == '!';
 }
 
+// The characters the operator scan has to look at: quotes, brackets and operators.
+constexpr std::array<bool, 256> kOperatorScanStops = [] {
+    std::array<bool, 256> stops{};
+    for (const char c : std::string_view("\"'()[]|&<>!=+-*/")) {
+        stops[static_cast<unsigned char>(c)] = true;
+    }
+    return stops;
+}();
+
+// Everything about an operand that its text alone decides.
+void classifyOperand(ExprNode& node, std::string_view text) {
+    node.text = text;
+    if (text.empty()) {
+        node.form = OperandForm::Empty;
+        return;
+    }
+    if (isQuote(text.front()) && text.back() == text.front()) {
+        node.form = OperandForm::Quoted;
+        node.quoted = StringToBlock(text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view());
+        return;
+    }
+    const std::size_t open = text.find('(');
+    if (open != std::string_view::npos && contains(text, ")")) {
+        node.hasCall = true;
+        node.callName = text.substr(0, open);
+        node.callArguments = text.substr(open);
+    }
+    node.form = OperandForm::Other;
+    if (allDigits(text)) {
+        int64_t number = 0;
+        node.form = OperandForm::IntLiteral;
+        for (const char c : text) {
+            number = number * 10 + (c - '0');
+            if (number > INT32_MAX) {
+                node.form = OperandForm::IntTooLarge;
+                break;
+            }
+        }
+        node.intValue = static_cast<int32_t>(number);
+    } else if (allDigitsCommasOrPoints(text)) {
+        node.form = OperandForm::FloatLiteral;
+        node.floatValue = parseFloatLiteral(text);
+    }
+    node.lookupName = textBefore(contains(text, "]") ? textBefore(text, '[') : text, '.');
+    node.plainName = text.find_first_of("[.") == std::string_view::npos;
+    node.boolLiteral = IsBoolLiteral(text);
+    node.boolValue = BoolLiteralValue(text);
+}
+
 }  // namespace
 
 tErgebnis TCInterpreter::Evaluate(std::string_view expression, tScope& scope, ScriptType preset) {
-    NodeArenaRestore restore(nodes_);
-    const int32_t root = parseNode(expression, scope, preset);
-    return evaluateNode(root);
+    CompiledExpression scratch;
+    const CompiledExpression& compiled = compiledExpression(expression, scratch);
+    OperandArenaRestore restore(operands_);
+    const std::size_t base = operands_.size();
+    operands_.resize(base + compiled.nodes.size());
+    for (std::size_t i = 0; i < compiled.nodes.size(); ++i) {
+        const ExprNode& node = compiled.nodes[i];
+        if (node.op == ExprOperator::None) {
+            tErgebnis value = resolveOperand(node, scope, i == 0 ? preset : ScriptType::Null);
+            operands_[base + i] = std::move(value);
+        }
+    }
+    return evaluateNode(compiled, base, 0);
 }
 
-int32_t TCInterpreter::parseNode(std::string_view text, tScope& scope, ScriptType preset) {
+// The split of a text of the loaded program is kept; any other text is split into `scratch`.
+const CompiledExpression& TCInterpreter::compiledExpression(std::string_view text,
+                                                            CompiledExpression& scratch) {
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto programStart = reinterpret_cast<std::uintptr_t>(program_.data());
+    const bool inProgram = start >= programStart && start + text.size() <= programStart + program_.size();
+    if (!inProgram) {
+        compileNode(scratch, text);
+        return scratch;
+    }
+    const uint64_t key = (uint64_t{start - programStart} << 32) ^ text.size();
+    if (const auto found = expressionCache_.find(key); found != expressionCache_.end()) {
+        return *found->second;
+    }
+    auto compiled = std::make_unique<CompiledExpression>();
+    compileNode(*compiled, text);
+    return *expressionCache_.emplace(key, std::move(compiled)).first->second;
+}
+
+int32_t TCInterpreter::compileNode(CompiledExpression& compiled, std::string_view text) {
     DepthGuard nesting(*this, DepthGuard::Kind::Nesting);
-    const auto index = static_cast<int32_t>(nodes_.size());
-    nodes_.emplace_back();
+    const auto index = static_cast<int32_t>(compiled.nodes.size());
+    compiled.nodes.emplace_back();
 
     text = withoutEnclosingParentheses(trimText(text));
     const OperatorHit hit = findOperator(text);
-    if (hit.op == Operator::None) {
-        tErgebnis operand = resolveOperand(text, scope, preset);
-        nodes_[static_cast<std::size_t>(index)].value = std::move(operand);
+    if (hit.op == ExprOperator::None) {
+        classifyOperand(compiled.nodes.back(), text);
         return index;
     }
-
+    compiled.nodes.back().op = hit.op;
     const std::string_view leftText = trimText(text.substr(0, hit.position));
     const std::string_view rightText = trimText(text.substr(hit.position + hit.length));
-    int32_t left = -1;
-    int32_t right = -1;
-    if (hit.op == Operator::Not) {
-        left = parseNode(rightText, scope, ScriptType::Null);
+    if (hit.op == ExprOperator::Not) {
+        const int32_t child = compileNode(compiled, rightText);
+        compiled.nodes[static_cast<std::size_t>(index)].left = child;
     } else {
-        left = parseNode(leftText, scope, ScriptType::Null);
-        right = parseNode(rightText, scope, ScriptType::Null);
+        const int32_t left = compileNode(compiled, leftText);
+        const int32_t right = compileNode(compiled, rightText);
+        compiled.nodes[static_cast<std::size_t>(index)].left = left;
+        compiled.nodes[static_cast<std::size_t>(index)].right = right;
     }
-    ExprNode& node = nodes_[static_cast<std::size_t>(index)];
-    node.op = hit.op;
-    node.left = left;
-    node.right = right;
     return index;
 }
 
@@ -121,11 +201,16 @@ TCInterpreter::OperatorHit TCInterpreter::findOperator(std::string_view text) {
     bool quoted = false;
     int parentheses = 0;
     int brackets = 0;
-    auto take = [&hit](Operator op, std::size_t position, std::size_t length) {
+    auto take = [&hit](ExprOperator op, std::size_t position, std::size_t length) {
         hit = {op, position, length};
     };
 
     for (std::size_t i = 0; i < text.size(); ++i) {
+        while (!kOperatorScanStops[static_cast<unsigned char>(text[i])]) {
+            if (++i == text.size()) {
+                return hit;
+            }
+        }
         const char c = text[i];
         if (isQuote(c)) {
             quoted = !quoted;
@@ -137,31 +222,32 @@ TCInterpreter::OperatorHit TCInterpreter::findOperator(std::string_view text) {
         if (parentheses == 0 && brackets == 0) {
             const char next = i + 1 < text.size() ? text[i + 1] : '\0';
             if (c == '|') {
-                take(Operator::Or, i, 1);
+                take(ExprOperator::Or, i, 1);
                 logical = orSeen = true;
             } else if (c == '&' && !orSeen) {
-                take(Operator::And, i, 1);
+                take(ExprOperator::And, i, 1);
                 logical = true;
             } else if (!logical && (c == '<' || c == '>')) {
                 const bool orEqual = next == '=';
-                const Operator op = c == '<' ? (orEqual ? Operator::LessEqual : Operator::Less)
-                                             : (orEqual ? Operator::GreaterEqual : Operator::Greater);
+                const ExprOperator op = c == '<'
+                                            ? (orEqual ? ExprOperator::LessEqual : ExprOperator::Less)
+                                            : (orEqual ? ExprOperator::GreaterEqual : ExprOperator::Greater);
                 take(op, i, orEqual ? 2 : 1);
                 comparison = true;
             } else if (!logical && c == '!' && next == '=') {
-                take(Operator::NotEqual, i, 2);
+                take(ExprOperator::NotEqual, i, 2);
                 comparison = true;
             } else if (!logical && c == '=' && (i == 0 || !isComparisonStart(text[i - 1]))) {
-                take(Operator::Equal, i, 1);
+                take(ExprOperator::Equal, i, 1);
                 comparison = true;
             } else if (!logical && !comparison && (c == '+' || c == '-')) {
-                take(c == '+' ? Operator::Plus : Operator::Minus, i, 1);
+                take(c == '+' ? ExprOperator::Plus : ExprOperator::Minus, i, 1);
                 additive = true;
             } else if (!logical && !comparison && !additive && (c == '*' || c == '/')) {
-                take(c == '*' ? Operator::Times : Operator::Divide, i, 1);
+                take(c == '*' ? ExprOperator::Times : ExprOperator::Divide, i, 1);
                 multiplicative = true;
             } else if (!logical && !comparison && !additive && !multiplicative && c == '!') {
-                take(Operator::Not, i, 1);
+                take(ExprOperator::Not, i, 1);
             }
         }
         if (c == '(') {
@@ -177,42 +263,53 @@ TCInterpreter::OperatorHit TCInterpreter::findOperator(std::string_view text) {
     return hit;
 }
 
-// An operand is, in this order: a quoted literal; a call (the text holds "(" and ")"); an int
+// An operand is, in this order: a quoted literal; a call (its text holds "(" and ")"); an int
 // literal, a float literal, a variable or a bool literal (each replacing a call's value);
 // otherwise it keeps the preset type with zero values. An empty text is such a nothing.
-tErgebnis TCInterpreter::resolveOperand(std::string_view text, tScope& scope, ScriptType preset) {
+tErgebnis TCInterpreter::resolveOperand(const ExprNode& node, tScope& scope, ScriptType preset) {
     tErgebnis value;
     value.typeCode = preset;
-    if (text.empty()) {
-        return value;
+    switch (node.form) {
+        case OperandForm::Empty:
+            return value;
+        case OperandForm::Quoted:
+            value.typeCode = ScriptType::String;
+            value.stringValue = node.quoted;
+            return value;
+        default:
+            break;
     }
-    const char first = text.front();
-    if (isQuote(first) && text.back() == first) {
-        return tErgebnis::ofString(text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view());
+    if (node.hasCall) {
+        value = callOperand(node.callName, node.callArguments, scope);
     }
-    const std::size_t open = text.find('(');
-    if (open != std::string_view::npos && contains(text, ")")) {
-        value = callOperand(text, open, scope);
+    switch (node.form) {
+        case OperandForm::IntLiteral:
+            return tErgebnis::ofInt(node.intValue);
+        case OperandForm::IntTooLarge:
+            parseIntLiteral(node.text);
+            break;
+        case OperandForm::FloatLiteral:
+            return tErgebnis::ofFloat(node.floatValue);
+        default:
+            break;
     }
-    if (allDigits(text)) {
-        return tErgebnis::ofInt(parseIntLiteral(text));
+    if (const tVariable* variable = FindVariable(scope, node.lookupName)) {
+        if (node.plainName && variable->typeCode != ScriptType::Array &&
+            variable->typeCode != ScriptType::Struct) {
+            return valueOf(*variable);
+        }
+        return readVariableOperand(node.text, scope);
     }
-    if (allDigitsCommasOrPoints(text)) {
-        return tErgebnis::ofFloat(parseFloatLiteral(text));
-    }
-    if (IsVariable(scope, text)) {
-        return readVariableOperand(text, scope);
-    }
-    if (IsBoolLiteral(text)) {
-        return tErgebnis::ofBool(BoolLiteralValue(text));
+    if (node.boolLiteral) {
+        return tErgebnis::ofBool(node.boolValue);
     }
     return value;
 }
 
 // The call's value without its element type.
-tErgebnis TCInterpreter::callOperand(std::string_view text, std::size_t open, tScope& scope) {
+tErgebnis TCInterpreter::callOperand(std::string_view name, std::string_view arguments, tScope& scope) {
     tErgebnis value;
-    CallFunction(text.substr(0, open), scope, value, text.substr(open));
+    CallFunction(name, scope, value, arguments);
     value.elementType = ScriptType::Null;
     value.structName.clear();
     return value;

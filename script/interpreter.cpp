@@ -1,10 +1,12 @@
 #include "script/interpreter.h"
 
+#include "script/expression_tree.h"
+
 namespace nirq {
 
 TCInterpreter::TCInterpreter(MessageSink& messages) : messages_(messages) {
     functions_.reserve(kMaxFunctions);
-    nodes_.reserve(256);
+    operands_.reserve(256);
     setLimits(ScriptLimits{});
 }
 

@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@
 #include "script/values.h"
 
 namespace nirq {
+
+struct CompiledExpression;
+struct ExprNode;
+enum class ExprOperator : uint8_t;
 
 // A host function's parameter descriptor, as the host builds it with MakeParameter.
 struct tUebergabe {
@@ -170,41 +175,19 @@ public:
     MessageSink& messages() { return messages_; }
 
 private:
-    enum class Operator : uint8_t {
-        None,
-        Or,
-        And,
-        Not,
-        Less,
-        LessEqual,
-        Greater,
-        GreaterEqual,
-        Equal,
-        NotEqual,
-        Plus,
-        Minus,
-        Times,
-        Divide
-    };
-    struct ExprNode {
-        Operator op = Operator::None;
-        int32_t left = -1;
-        int32_t right = -1;
-        tErgebnis value;  // operand nodes
-    };
     struct OperatorHit {
-        Operator op = Operator::None;
+        ExprOperator op{};
         std::size_t position = 0;
         std::size_t length = 0;
     };
     class DepthGuard;
-    class NodeArenaRestore;
+    class OperandArenaRestore;
 
     // Loading (loader.cpp).
     void defineStruct(std::string_view definition);
     void declareGlobal(std::string_view declaration);
     void defineFunction(std::string_view header, std::string_view body);
-    bool addFunction(tFunctionEntry entry);
+    bool addFunction(tFunctionEntry entry, std::string_view body = {});
 
     // Calls (calls.cpp).
     const tFunctionEntry* findFunction(std::string_view name) const;
@@ -233,22 +216,26 @@ private:
     [[gnu::noinline]] void executeExpression(std::string_view buffer, tScope& scope);
     [[gnu::noinline]] void reportUnknownVariable(std::string_view buffer);
     enum class Statement : uint8_t { None, Return, If, While, Declaration, StructDeclaration };
+    bool mayBeginStatement(std::string_view visible) const;
     [[gnu::noinline]] Statement recognise(std::string_view visible) const;
     int32_t assignmentIndex(std::string_view buffer, tScope& scope);
 
     // Expressions (expression.cpp, operators.cpp).
-    int32_t parseNode(std::string_view text, tScope& scope, ScriptType preset);
+    const CompiledExpression& compiledExpression(std::string_view text, CompiledExpression& scratch);
+    int32_t compileNode(CompiledExpression& compiled, std::string_view text);
     static OperatorHit findOperator(std::string_view text);
-    tErgebnis resolveOperand(std::string_view text, tScope& scope, ScriptType preset);
-    [[gnu::noinline]] tErgebnis callOperand(std::string_view text, std::size_t open, tScope& scope);
+    tErgebnis resolveOperand(const ExprNode& node, tScope& scope, ScriptType preset);
+    [[gnu::noinline]] tErgebnis callOperand(std::string_view name, std::string_view arguments, tScope& scope);
     [[gnu::noinline]] tErgebnis readVariableOperand(std::string_view text, tScope& scope);
     [[gnu::noinline]] tElementTable copyOfArray(std::string_view name, int32_t length, tScope& scope);
-    tErgebnis evaluateNode(int32_t index);
-    tErgebnis combine(Operator op, const tErgebnis& left, const tErgebnis& right);
+    tErgebnis evaluateNode(const CompiledExpression& compiled, std::size_t base, int32_t index);
+    tErgebnis combine(ExprOperator op, tErgebnis& left, const tErgebnis& right);
     tErgebnis repeated(int32_t count, std::string_view text);
     std::string tooLongText() const;
 
     // Variables (variables.cpp).
+    tVariable* variableNamedBy(tScope& scope, std::string_view text);
+    static tErgebnis valueOf(const tVariable& variable);
     tErgebnis readElement(tVariable& array, int32_t index);
     void writeElement(tVariable& array, const tErgebnis& value, int32_t index);
     void replaceArray(tVariable& array, const tErgebnis& value);
@@ -262,7 +249,12 @@ private:
     void showLoadError(const std::string& text);
     [[noreturn]] void endRun(std::string_view what) const;
     int32_t parseIntLiteral(std::string_view digits) const;
-    void countStep();
+    void countStep() {
+        if (++steps_ > limits_.maxSteps && limits_.maxSteps != 0) {
+            stepLimitReached();
+        }
+    }
+    [[noreturn, gnu::noinline]] void stepLimitReached() const;
 
     MessageSink& messages_;
     ScriptLimits limits_;
@@ -272,7 +264,11 @@ private:
     // First entry of each function name, so that calls find it without scanning the table.
     std::unordered_map<std::string_view, std::size_t> functionIndex_;
     std::string_view currentFunction_;
-    std::vector<ExprNode> nodes_;  // parse trees of the expressions being evaluated, innermost last
+    std::string program_;  // the cleaned program text; function bodies and expressions point into it
+    std::vector<std::string_view> bodies_;  // each function's body within program_
+    // The split of every program text evaluated so far, by position and length in program_.
+    std::unordered_map<uint64_t, std::unique_ptr<CompiledExpression>> expressionCache_;
+    std::vector<tErgebnis> operands_;  // operand values of the expressions being evaluated, innermost last
     std::size_t stackBudget_ = 0;
     const char* stackBase_ = nullptr;  // frame of the outermost running operation
     int callDepth_ = 0;

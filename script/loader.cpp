@@ -1,5 +1,6 @@
 // Loading a program: struct definitions, global declarations and function definitions are
 // read from the cleaned text in one scan; each item ends with its own end character.
+#include "script/expression_tree.h"
 #include "script/interpreter.h"
 #include "script/run_guards.h"
 
@@ -98,10 +99,12 @@ void TCInterpreter::LoadProgram(std::string_view programText) {
     globalScope_ = tScope();
     functions_.clear();
     functionIndex_.clear();
+    bodies_.clear();
+    expressionCache_.clear();
     currentFunction_ = {};
 
-    const std::string cleaned = StripComments(programText);
-    const std::string_view text = cleaned;
+    program_ = StripComments(programText);
+    const std::string_view text = program_;
     std::size_t itemStart = 0;
     for (std::size_t p = 0; p < text.size(); ++p) {
         const std::string_view item = text.substr(itemStart, p + 1 - itemStart);
@@ -211,7 +214,8 @@ void TCInterpreter::defineFunction(std::string_view header, std::string_view bod
     }
     entry.name = trimText(textBefore(rest, '('));
     entry.parameterText = parameterText;
-    entry.body = trimText(body);
+    body = trimText(body);
+    entry.body = body;
 
     const std::vector<std::string_view> pieces = splitPieces(parameterText, ',');
     entry.parameterCount = static_cast<int32_t>(pieces.size());
@@ -223,7 +227,7 @@ void TCInterpreter::defineFunction(std::string_view header, std::string_view bod
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         entry.parameters[k] = parseParameter(pieces[k]);
     }
-    addFunction(std::move(entry));
+    addFunction(std::move(entry), body);
 }
 
 }  // namespace nirq

@@ -1,7 +1,9 @@
 // Combining a parsed expression tree into one value.
 #include <optional>
 
+#include "script/expression_tree.h"
 #include "script/interpreter.h"
+#include "script/run_guards.h"
 
 namespace nirq {
 namespace {
@@ -64,30 +66,35 @@ std::optional<bool> equality(const tErgebnis& left, const tErgebnis& right) {
 
 // Logical operators read their children's bool fields whatever their types; `&` and `|` skip
 // combining the right child when the left one decides.
-tErgebnis TCInterpreter::evaluateNode(int32_t index) {
-    ExprNode& node = nodes_[static_cast<std::size_t>(index)];
+tErgebnis TCInterpreter::evaluateNode(const CompiledExpression& compiled, std::size_t base, int32_t index) {
+    const ExprNode& node = compiled.nodes[static_cast<std::size_t>(index)];
+    if (node.op == ExprOperator::None) {
+        return operandResult(operands_[base + static_cast<std::size_t>(index)]);
+    }
+    DepthGuard nesting(*this, DepthGuard::Kind::Nesting);
     switch (node.op) {
-        case Operator::None:
-            return operandResult(node.value);
-        case Operator::Not:
-            return tErgebnis::ofBool(!evaluateNode(node.left).boolValue);
-        case Operator::And:
-            return tErgebnis::ofBool(evaluateNode(node.left).boolValue && evaluateNode(node.right).boolValue);
-        case Operator::Or:
-            return tErgebnis::ofBool(evaluateNode(node.left).boolValue || evaluateNode(node.right).boolValue);
+        case ExprOperator::Not:
+            return tErgebnis::ofBool(!evaluateNode(compiled, base, node.left).boolValue);
+        case ExprOperator::And:
+            return tErgebnis::ofBool(evaluateNode(compiled, base, node.left).boolValue &&
+                                     evaluateNode(compiled, base, node.right).boolValue);
+        case ExprOperator::Or:
+            return tErgebnis::ofBool(evaluateNode(compiled, base, node.left).boolValue ||
+                                     evaluateNode(compiled, base, node.right).boolValue);
         default: {
-            const tErgebnis left = evaluateNode(node.left);
-            const tErgebnis right = evaluateNode(node.right);
+            tErgebnis left = evaluateNode(compiled, base, node.left);
+            const tErgebnis right = evaluateNode(compiled, base, node.right);
             return combine(node.op, left, right);
         }
     }
 }
 
-tErgebnis TCInterpreter::combine(Operator op, const tErgebnis& left, const tErgebnis& right) {
+// `left` may be consumed: a text it holds becomes the start of a joined text.
+tErgebnis TCInterpreter::combine(ExprOperator op, tErgebnis& left, const tErgebnis& right) {
     const auto l = static_cast<uint32_t>(left.intValue);
     const auto r = static_cast<uint32_t>(right.intValue);
     switch (op) {
-        case Operator::Plus:
+        case ExprOperator::Plus:
             if (isPair(left, right, ScriptType::Int, ScriptType::Int)) {
                 return tErgebnis::ofInt(wrapped(l + r));
             }
@@ -97,13 +104,14 @@ tErgebnis TCInterpreter::combine(Operator op, const tErgebnis& left, const tErge
                 }
                 tErgebnis joined;
                 joined.typeCode = ScriptType::String;
-                joined.stringValue = tStringBlock::joined(left.stringValue.view(), right.stringValue.view());
+                joined.stringValue =
+                    tStringBlock::joined(std::move(left.stringValue), right.stringValue.view());
                 return joined;
             }
             return {};
-        case Operator::Minus:
+        case ExprOperator::Minus:
             return tErgebnis::ofInt(wrapped(l - r));
-        case Operator::Times:
+        case ExprOperator::Times:
             if (isPair(left, right, ScriptType::Int, ScriptType::Int)) {
                 return tErgebnis::ofInt(wrapped(l * r));
             }
@@ -114,22 +122,22 @@ tErgebnis TCInterpreter::combine(Operator op, const tErgebnis& left, const tErge
                 return repeated(right.intValue, left.stringValue.view());
             }
             return {};
-        case Operator::Divide:
+        case ExprOperator::Divide:
             if (right.intValue == 0) {
                 endRun("Division durch Null");
             }
             return tErgebnis::ofFloat(static_cast<double>(left.intValue) / right.intValue);
-        case Operator::Less:
+        case ExprOperator::Less:
             return tErgebnis::ofBool(left.intValue < right.intValue);
-        case Operator::LessEqual:
+        case ExprOperator::LessEqual:
             return tErgebnis::ofBool(left.intValue <= right.intValue);
-        case Operator::Greater:
+        case ExprOperator::Greater:
             return tErgebnis::ofBool(left.intValue > right.intValue);
-        case Operator::GreaterEqual:
+        case ExprOperator::GreaterEqual:
             return tErgebnis::ofBool(left.intValue >= right.intValue);
-        case Operator::Equal:
+        case ExprOperator::Equal:
             return tErgebnis::ofBool(equality(left, right).value_or(false));
-        case Operator::NotEqual: {
+        case ExprOperator::NotEqual: {
             const std::optional<bool> equal = equality(left, right);
             return tErgebnis::ofBool(equal.has_value() && !*equal);
         }

@@ -14,7 +14,14 @@ public:
     DepthGuard(TCInterpreter& interpreter, Kind kind) : interpreter_(interpreter), kind_(kind) {
         const char* frame = static_cast<const char*>(__builtin_frame_address(0));
         const char* base = interpreter_.nesting_ == 0 ? frame : interpreter_.stackBase_;
-        checkLimits(base, frame);
+        const bool tooManyCalls =
+            kind_ == Kind::Call && interpreter_.callDepth_ >= interpreter_.limits_.maxCallDepth;
+        // The stack grows downwards.
+        const bool tooMuchStack =
+            base > frame && static_cast<std::size_t>(base - frame) > interpreter_.stackBudget_;
+        if (tooManyCalls || tooMuchStack) {
+            limitReached(tooManyCalls);
+        }
         interpreter_.stackBase_ = base;
         ++interpreter_.nesting_;
         if (kind_ == Kind::Call) {
@@ -31,22 +38,23 @@ public:
     }
 
 private:
-    void checkLimits(const char* base, const char* frame) const;
+    [[noreturn, gnu::noinline]] void limitReached(bool tooManyCalls) const;
 
     TCInterpreter& interpreter_;
     Kind kind_;
 };
 
-// Drops the nodes that an expression added to the arena, also when an error leaves it.
-class TCInterpreter::NodeArenaRestore {
+// Drops the operand values that an expression added, also when an error leaves it.
+class TCInterpreter::OperandArenaRestore {
 public:
-    explicit NodeArenaRestore(std::vector<ExprNode>& nodes) : nodes_(nodes), size_(nodes.size()) {}
-    NodeArenaRestore(const NodeArenaRestore&) = delete;
-    NodeArenaRestore& operator=(const NodeArenaRestore&) = delete;
-    ~NodeArenaRestore() { nodes_.resize(size_); }
+    explicit OperandArenaRestore(std::vector<tErgebnis>& operands)
+        : operands_(operands), size_(operands.size()) {}
+    OperandArenaRestore(const OperandArenaRestore&) = delete;
+    OperandArenaRestore& operator=(const OperandArenaRestore&) = delete;
+    ~OperandArenaRestore() { operands_.resize(size_); }
 
 private:
-    std::vector<ExprNode>& nodes_;
+    std::vector<tErgebnis>& operands_;
     std::size_t size_;
 };
 

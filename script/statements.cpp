@@ -68,6 +68,24 @@ bool holds(const tErgebnis& condition) {
 
 }  // namespace
 
+// Whether the buffer could begin a keyword statement or, when struct types exist, a declaration.
+bool TCInterpreter::mayBeginStatement(std::string_view visible) const {
+    if (visible.empty()) {
+        return false;
+    }
+    switch (visible.front()) {
+        case 'r':
+        case 'i':
+        case 'w':
+        case 's':
+        case 'f':
+        case 'b':
+            return true;
+        default:
+            return !structTypes_.empty();
+    }
+}
+
 // The statement that a buffer beginning this way starts, judged by its leading keyword.
 TCInterpreter::Statement TCInterpreter::recognise(std::string_view visible) const {
     if (visible.empty()) {
@@ -124,7 +142,7 @@ void TCInterpreter::ExecuteBlock(std::string_view text, tScope& scope, tErgebnis
         }
         if (!consumed) {
             consumed = true;
-            switch (recognise(visible)) {
+            switch (mayBeginStatement(visible) ? recognise(visible) : Statement::None) {
                 case Statement::Return:
                     countStep();
                     f = executeReturn(block, f, scope, result);

@@ -2,19 +2,6 @@
 
 namespace nirq {
 
-std::string_view trimText(std::string_view text) {
-    auto blankOrControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && blankOrControl(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && blankOrControl(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
-
 std::size_t findClosing(std::string_view text, std::size_t open, char openChar, char closeChar) {
     int depth = 0;
     for (std::size_t i = open; i < text.size(); ++i) {

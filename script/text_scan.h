@@ -10,7 +10,18 @@
 namespace nirq {
 
 // Removes every leading and trailing character of code 32 or below.
-std::string_view trimText(std::string_view text);
+inline std::string_view trimText(std::string_view text) {
+    auto blankOrControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && blankOrControl(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && blankOrControl(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
 
 inline bool isQuote(char c) {
     return c == '"' || c == '\'';

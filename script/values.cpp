@@ -5,34 +5,37 @@
 
 namespace nirq {
 
-// Header of a block; the bytes follow it in the same allocation.
-struct tStringBlock::Rep {
-    std::size_t refs;
-    std::size_t size;
-    char* bytes() noexcept { return reinterpret_cast<char*>(this + 1); }
-};
-
-tStringBlock::Rep* tStringBlock::allocate(std::size_t size) {
-    void* memory = ::operator new(sizeof(Rep) + size);
-    return ::new (memory) Rep{1, size};
+tStringBlock::Rep* tStringBlock::allocate(std::size_t size, std::size_t capacity) {
+    void* memory = ::operator new(sizeof(Rep) + capacity);
+    return ::new (memory) Rep{1, size, capacity};
 }
 
 tStringBlock::tStringBlock(std::string_view bytes) {
     if (!bytes.empty()) {
-        rep_ = allocate(bytes.size());
+        rep_ = allocate(bytes.size(), bytes.size());
         std::memcpy(rep_->bytes(), bytes.data(), bytes.size());
     }
 }
 
-tStringBlock tStringBlock::joined(std::string_view first, std::string_view second) {
+tStringBlock tStringBlock::joined(tStringBlock&& first, std::string_view second) {
+    const std::size_t size = first.size() + second.size();
+    Rep* rep = first.rep_;
+    if (rep && rep->refs == 1 && rep->capacity >= size) {
+        if (!second.empty()) {
+            std::memcpy(rep->bytes() + rep->size, second.data(), second.size());
+        }
+        rep->size = size;
+        return std::move(first);
+    }
     tStringBlock block;
-    if (first.size() + second.size() > 0) {
-        block.rep_ = allocate(first.size() + second.size());
-        if (!first.empty()) {
-            std::memcpy(block.rep_->bytes(), first.data(), first.size());
+    if (size > 0) {
+        block.rep_ = allocate(size, size + size / 2);
+        const std::string_view head = first.view();
+        if (!head.empty()) {
+            std::memcpy(block.rep_->bytes(), head.data(), head.size());
         }
         if (!second.empty()) {
-            std::memcpy(block.rep_->bytes() + first.size(), second.data(), second.size());
+            std::memcpy(block.rep_->bytes() + head.size(), second.data(), second.size());
         }
     }
     return block;
@@ -41,7 +44,7 @@ tStringBlock tStringBlock::joined(std::string_view first, std::string_view secon
 tStringBlock tStringBlock::repeated(std::string_view text, std::size_t count) {
     tStringBlock block;
     if (!text.empty() && count > 0) {
-        block.rep_ = allocate(text.size() * count);
+        block.rep_ = allocate(text.size() * count, text.size() * count);
         for (std::size_t i = 0; i < count; ++i) {
             std::memcpy(block.rep_->bytes() + i * text.size(), text.data(), text.size());
         }
@@ -49,43 +52,9 @@ tStringBlock tStringBlock::repeated(std::string_view text, std::size_t count) {
     return block;
 }
 
-tStringBlock& tStringBlock::operator=(const tStringBlock& other) noexcept {
-    if (rep_ != other.rep_) {
-        release();
-        rep_ = other.rep_;
-        retain();
-    }
-    return *this;
-}
-
-tStringBlock& tStringBlock::operator=(tStringBlock&& other) noexcept {
-    if (this != &other) {
-        release();
-        rep_ = std::exchange(other.rep_, nullptr);
-    }
-    return *this;
-}
-
-std::string_view tStringBlock::view() const noexcept {
-    return rep_ ? std::string_view(rep_->bytes(), rep_->size) : std::string_view();
-}
-
-std::size_t tStringBlock::size() const noexcept {
-    return rep_ ? rep_->size : 0;
-}
-
-void tStringBlock::retain() noexcept {
-    if (rep_) {
-        ++rep_->refs;
-    }
-}
-
-void tStringBlock::release() noexcept {
-    if (rep_ && --rep_->refs == 0) {
-        rep_->~Rep();
-        ::operator delete(rep_);
-    }
-    rep_ = nullptr;
+void tStringBlock::free(Rep* rep) noexcept {
+    rep->~Rep();
+    ::operator delete(rep);
 }
 
 tErgebnis tErgebnis::ofInt(int32_t value) {

@@ -32,22 +32,47 @@ class tStringBlock {
 public:
     tStringBlock() = default;
     explicit tStringBlock(std::string_view bytes);
-    static tStringBlock joined(std::string_view first, std::string_view second);
+    // `first` followed by `second`. A block that nothing else shares is extended in place when
+    // it has room; new blocks made here get room to grow, so that texts built piece by piece
+    // are not copied on every step.
+    static tStringBlock joined(tStringBlock&& first, std::string_view second);
     static tStringBlock repeated(std::string_view text, std::size_t count);
-    tStringBlock(const tStringBlock& other) noexcept : rep_(other.rep_) { retain(); }
+    tStringBlock(const tStringBlock& other) noexcept : rep_(other.rep_) {
+        if (rep_) {
+            ++rep_->refs;
+        }
+    }
     tStringBlock(tStringBlock&& other) noexcept : rep_(std::exchange(other.rep_, nullptr)) {}
-    tStringBlock& operator=(const tStringBlock& other) noexcept;
-    tStringBlock& operator=(tStringBlock&& other) noexcept;
-    ~tStringBlock() { release(); }
+    tStringBlock& operator=(const tStringBlock& other) noexcept {
+        tStringBlock copy(other);
+        std::swap(rep_, copy.rep_);
+        return *this;
+    }
+    tStringBlock& operator=(tStringBlock&& other) noexcept {
+        std::swap(rep_, other.rep_);
+        return *this;
+    }
+    ~tStringBlock() {
+        if (rep_ && --rep_->refs == 0) {
+            free(rep_);
+        }
+    }
 
-    std::string_view view() const noexcept;
-    std::size_t size() const noexcept;
+    std::string_view view() const noexcept {
+        return rep_ ? std::string_view(rep_->bytes(), rep_->size) : std::string_view();
+    }
+    std::size_t size() const noexcept { return rep_ ? rep_->size : 0; }
 
 private:
-    struct Rep;
-    static Rep* allocate(std::size_t size);
-    void retain() noexcept;
-    void release() noexcept;
+    // Header of a block; the bytes follow it in the same allocation.
+    struct Rep {
+        std::size_t refs;
+        std::size_t size;
+        std::size_t capacity;
+        char* bytes() noexcept { return reinterpret_cast<char*>(this + 1); }
+    };
+    static Rep* allocate(std::size_t size, std::size_t capacity);
+    static void free(Rep* rep) noexcept;
     Rep* rep_ = nullptr;
 };
 

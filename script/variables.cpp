@@ -35,7 +35,7 @@ tElement elementFrom(const tErgebnis& value) {
     return element;
 }
 
-tErgebnis valueOf(const tElement& element) {
+tErgebnis elementValue(const tElement& element) {
     tErgebnis value;
     value.typeCode = element.typeCode;
     value.intValue = element.intValue;
@@ -55,10 +55,38 @@ tVariable* TCInterpreter::FindVariable(tScope& scope, std::string_view name) {
 }
 
 bool TCInterpreter::IsVariable(tScope& scope, std::string_view text) {
+    return variableNamedBy(scope, text) != nullptr;
+}
+
+tVariable* TCInterpreter::variableNamedBy(tScope& scope, std::string_view text) {
     if (contains(text, "]")) {
         text = textBefore(text, '[');
     }
-    return FindVariable(scope, textBefore(text, '.')) != nullptr;
+    return FindVariable(scope, textBefore(text, '.'));
+}
+
+// The value of an int, string, bool or float variable.
+tErgebnis TCInterpreter::valueOf(const tVariable& variable) {
+    tErgebnis value;
+    value.typeCode = variable.typeCode;
+    switch (variable.typeCode) {
+        case ScriptType::Int:
+            value.intValue = variable.intValue;
+            break;
+        case ScriptType::String:
+            value.stringValue = variable.stringValue;
+            break;
+        case ScriptType::Bool:
+            value.boolValue = variable.boolValue;
+            break;
+        case ScriptType::Float:
+            value.floatValue = variable.floatValue;
+            break;
+        default:
+            value.typeCode = ScriptType::Null;
+            break;
+    }
+    return value;
 }
 
 void TCInterpreter::DeclareVariable(tScope& scope, std::string_view name, const tErgebnis& value,
@@ -81,39 +109,23 @@ tErgebnis TCInterpreter::ReadVariable(tScope& scope, std::string_view name, int3
         showRuntimeError("Variable " + std::string(name) + " konnte nicht gelesen werden.");
         return {};
     }
-    tErgebnis value;
     switch (variable->typeCode) {
-        case ScriptType::Array:
+        case ScriptType::Array: {
             if (index != 0) {
                 return readElement(*variable, index);
             }
+            tErgebnis value;
             value.typeCode = ScriptType::Array;
             value.elementType = variable->elementType;
             value.arrayLength = variable->arrayLength;
             value.elements = variable->elements;
-            break;
-        case ScriptType::Int:
-            value.typeCode = ScriptType::Int;
-            value.intValue = variable->intValue;
-            break;
-        case ScriptType::String:
-            value.typeCode = ScriptType::String;
-            value.stringValue = variable->stringValue;
-            break;
-        case ScriptType::Bool:
-            value.typeCode = ScriptType::Bool;
-            value.boolValue = variable->boolValue;
-            break;
-        case ScriptType::Float:
-            value.typeCode = ScriptType::Float;
-            value.floatValue = variable->floatValue;
-            break;
+            return value;
+        }
         case ScriptType::Struct:
             return readMember(*variable, name);
         default:
-            break;
+            return valueOf(*variable);
     }
-    return value;
 }
 
 // A value of another type than the variable's leaves the variable with its type's zero value
@@ -161,7 +173,7 @@ tErgebnis TCInterpreter::readElement(tVariable& array, int32_t index) {
     if (index < 0 || (index > array.arrayLength && !growArray(array, index))) {
         return {};
     }
-    return valueOf(array.elements->entries[static_cast<std::size_t>(index - 1)]);
+    return elementValue(array.elements->entries[static_cast<std::size_t>(index - 1)]);
 }
 
 // Index 0 stands for the whole array: an array value replaces it with a copy of its elements,
