@@ -87,7 +87,12 @@ void TCInterpreter::CallFunction(std::string_view name, tScope& callerScope, tEr
 
     currentFunction_ = entry->name;
     if (entry->hostFlag) {
-        runHost(trimText(entry->name), callScope, result);
+        // As the text "SYSTEM." + name, trimmed: only blanks at the name's end go.
+        std::string_view code = entry->name;
+        while (!code.empty() && static_cast<unsigned char>(code.back()) <= 32) {
+            code.remove_suffix(1);
+        }
+        runHost(code, callScope, result);
     } else {
         ExecuteBlock(bodies_[static_cast<std::size_t>(entry - functions_.data())], callScope, result);
     }
