@@ -7,8 +7,6 @@
 // file cannot be read.
 #include <QString>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "console_messages.h"
@@ -20,6 +18,21 @@ namespace {
 
 std::string utf8(std::string_view ansi) {
     return nirq::ansiToQString(ansi).toUtf8().toStdString();
+}
+
+// The file's bytes as they stand; false when it cannot be read (missing, a folder, an error).
+bool readFile(const char* path, std::string& bytes) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        return false;
+    }
+    char buffer[1 << 16];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        bytes.append(buffer, got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
 }
 
 std::string valueText(const nirq::tErgebnis& value) {
@@ -48,13 +61,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Aufruf: nqscript DATEI [FUNKTION]\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "nqscript: %s kann nicht gelesen werden.\n", argv[1]);
-        return 2;
-    }
-    const std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    std::string program;
+    if (!readFile(argv[1], program)) {
         std::fprintf(stderr, "nqscript: %s kann nicht gelesen werden.\n", argv[1]);
         return 2;
     }

@@ -1,0 +1,84 @@
+// The script runner's output format and exit status, which package authors and black-box tests
+// rely on.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct RunnerResult {
+    std::string output;
+    int status = -1;
+};
+
+class Runner : public ::testing::Test {
+protected:
+    Runner()
+        : folder_(std::filesystem::temp_directory_path() / ("nqscript-test-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(folder_);
+    }
+    ~Runner() override { std::filesystem::remove_all(folder_); }
+
+    RunnerResult run(const std::string& program, const std::string& arguments = "") {
+        const std::filesystem::path file = folder_ / "script.nqs";
+        std::ofstream(file, std::ios::binary) << program;
+        return runCommand("'" + file.string() + "' " + arguments);
+    }
+    RunnerResult runCommand(const std::string& arguments) {
+        const std::string command = std::string(NQSCRIPT_PATH) + " " + arguments + " 2>&1";
+        RunnerResult result;
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            result.output.append(buffer, got);
+        }
+        result.status = WEXITSTATUS(pclose(pipe));
+        return result;
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(Runner, WritesEachBoxAsALineAndTheResultLast) {
+    const RunnerResult result =
+        run("int main() { print('Gr\xFC\xDF"
+            "e'); print('a\r\nb'); y = 1; return 42; }\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output,
+              "[Ausgabe] Gr\xC3\xBC\xC3\x9F"
+              "e\n"
+              "[Ausgabe] a\\r\\nb\n"
+              "[Fehler in Funktion print] Unbekannte Variable: * y *\n"
+              "=> int 42\n");
+}
+
+TEST_F(Runner, ResultLinesForEachType) {
+    const std::string program =
+        "float half() { return 1 / 3; }\nstring text() { return 'x y'; }\nbool yes() { return true; }\n"
+        "nothing() { }\nstring list() { string a[]; return a[]; }\n";
+    EXPECT_EQ(run(program, "half").output, "=> float 0.333333333333333\n");
+    EXPECT_EQ(run(program, "text").output, "=> string x y\n");
+    EXPECT_EQ(run(program, "yes").output, "=> bool TRUE\n");
+    EXPECT_EQ(run(program, "nothing").output, "=> null \n");
+    EXPECT_EQ(run(program, "list").output, "=> array \n");
+    EXPECT_EQ(run(program, "missing").output, "=> null \n");
+}
+
+TEST_F(Runner, AnErrorEndsWithStatusOneAndItsMessage) {
+    const RunnerResult result = run("main() { print('vorher'); print(inttostr(1 / 0)); }");
+    EXPECT_EQ(result.status, 1);
+    // The message names the most recently called function.
+    EXPECT_EQ(result.output, "[Ausgabe] vorher\nDivision durch Null (in Funktion \"print\").\n");
+}
+
+TEST_F(Runner, AFileThatCannotBeReadGivesStatusTwo) {
+    EXPECT_EQ(runCommand("'" + (folder_ / "missing.nqs").string() + "'").status, 2);
+    EXPECT_EQ(runCommand("'" + folder_.string() + "'").status, 2);
+    EXPECT_EQ(runCommand("").status, 2);
+}
+
+}  // namespace
