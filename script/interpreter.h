@@ -103,7 +103,8 @@ struct ScriptLimits {
     std::size_t maxStackBytes = 0;
     int32_t maxArrayLength = 10'000'000;
     std::size_t maxStringLength = std::size_t{128} << 20;
-    // Statements, loop passes and calls per interpreter; 0 means no limit (for fuzzing).
+    // Statements, loop passes and calls per interpreter; 0, the default, means no limit
+    // (fuzzing sets one so that endless loops end).
     uint64_t maxSteps = 0;
 };
 
@@ -126,7 +127,7 @@ public:
     InitializeHandler OnInitialize;
 
     // Reads the program's struct types, globals and functions, then fires OnInitialize.
-    // Must not be called while a call is running.
+    // Throws ScriptError when called while a call is running.
     void LoadProgram(std::string_view programText);
 
     static tUebergabe MakeParameter(std::string_view name, ScriptType typeCode, bool byRef = false,
