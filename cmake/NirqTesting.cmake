@@ -50,3 +50,15 @@ function(nirq_add_fuzzer name)
                          ENVIRONMENT "${NIRQ_TEST_ENVIRONMENT}" TIMEOUT 600)
   endif()
 endfunction()
+
+# nirq_add_subdirectories()
+# Adds every folder below the current one that has a CMakeLists.txt, so that a new subsystem's
+# tests, tools, benchmarks or fuzz targets join by creating their folder.
+function(nirq_add_subdirectories)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir IN LISTS entries)
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
