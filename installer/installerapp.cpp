@@ -29,10 +29,7 @@ int runInstaller(int argc, char** argv) {
         std::fprintf(stderr, "installer: %s\n", unattended.error.c_str());
         return 2;
     }
-    setApplicationMessages(unattended.sink.get());
-    struct RealBoxesAgain {
-        ~RealBoxesAgain() { setApplicationMessages(nullptr); }
-    } restore;
+    const ScopedApplicationMessages installed(unattended.sink.get());
 
     const std::filesystem::path package =
         std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "setup.nqsp";

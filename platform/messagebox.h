@@ -19,4 +19,13 @@ MessageSink& applicationMessages();
 // Installs `sink` (not owned; it must outlive its use) or, with nullptr, the real boxes again.
 void setApplicationMessages(MessageSink* sink);
 
+// Installs `sink` for the lifetime of this object, then the real boxes again.
+class ScopedApplicationMessages {
+public:
+    explicit ScopedApplicationMessages(MessageSink* sink) { setApplicationMessages(sink); }
+    ~ScopedApplicationMessages() { setApplicationMessages(nullptr); }
+    ScopedApplicationMessages(const ScopedApplicationMessages&) = delete;
+    ScopedApplicationMessages& operator=(const ScopedApplicationMessages&) = delete;
+};
+
 }  // namespace nirq

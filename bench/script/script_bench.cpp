@@ -14,16 +14,10 @@
 
 #include "script/interpreter.h"
 #include "script/text_functions.h"
+#include "tests/support/boxrecorder.h"
 
 namespace nirq {
 namespace {
-
-class SilentMessages : public MessageSink {
-public:
-    MessageAnswer showMessage(std::string_view, std::string_view, MessageIcon, MessageButtons) override {
-        return MessageAnswer::Ok;
-    }
-};
 
 struct Workload {
     std::string program;
@@ -95,7 +89,7 @@ double secondsOfReadFloor(const Workload& workload) {
 }
 
 void runWorkload(benchmark::State& state, const Workload& workload) {
-    SilentMessages messages;
+    testing::SilentMessages messages;
     TCInterpreter interpreter(messages);
     TextFunctions textFunctions(messages);
     HostLibrary library;

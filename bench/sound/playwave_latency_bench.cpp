@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sound/nqdirectsound.h"
+#include "tests/support/boxrecorder.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr int kRequests = 200;
-
-class NoMessages : public nirq::MessageSink {
-public:
-    nirq::MessageAnswer showMessage(std::string_view text, std::string_view, nirq::MessageIcon,
-                                    nirq::MessageButtons) override {
-        std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
-        return nirq::MessageAnswer::Ok;
-    }
-};
 
 void nap() {
     std::this_thread::sleep_for(std::chrono::microseconds(50));
@@ -75,7 +67,7 @@ double percentile(std::vector<double> values, double share) {
 
 int main() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    NoMessages messages;
+    nirq::testing::BoxRecorder messages;
     nirq::TNQDirectSound player(messages);
     player.InitSound(nullptr);
     const nirq::OutputFormat format = player.Device()->Device().format();
@@ -97,6 +89,10 @@ int main() {
         const auto requested = Clock::now();
         player.PlayWave(sound);
         callTimes.push_back(Milliseconds(Clock::now() - requested).count());
+        if (!messages.boxes.empty()) {  // the sound did not start: there is no latency to measure
+            std::fprintf(stderr, "message: %s\n", messages.boxes.front().text.c_str());
+            return 1;
+        }
         nirq::TDirectSoundBuffer& buffer = *player.SlotBuffer(player.CurrentSlot());
         while (buffer.GetCurrentPosition() == 0 && buffer.GetStatus() != 0) {
             nap();

@@ -7,17 +7,9 @@
 #include <sstream>
 
 #include "game/highscore.h"
+#include "tests/support/boxrecorder.h"
 
 namespace {
-
-struct Zaehler : nirq::MessageSink {
-    int meldungen = 0;
-    nirq::MessageAnswer showMessage(std::string_view, std::string_view, nirq::MessageIcon,
-                                    nirq::MessageButtons) override {
-        ++meldungen;
-        return nirq::MessageAnswer::Ok;
-    }
-};
 
 void Pruefen(bool bedingung) {
     if (!bedingung) {
@@ -31,12 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::istringstream inhalt(bytes);
 
-    Zaehler zaehler;
-    nirq::THighscore tabelle("highscore.dat", zaehler);
+    nirq::testing::BoxRecorder meldungen;
+    nirq::THighscore tabelle("highscore.dat", meldungen);
     tabelle.DatumsquelleSetzen([] { return std::string("01.01.2000"); });
     tabelle.HighscoreLaden(inhalt);
-    Pruefen(zaehler.meldungen <= 1);
-    Pruefen(zaehler.meldungen == 1 || tabelle.HighscorePruefen());
+    Pruefen(meldungen.boxes.size() <= 1);
+    Pruefen(meldungen.boxes.size() == 1 || tabelle.HighscorePruefen());
 
     // Entering a result sorts the places, whatever order the file held them in.
     tabelle.HighscoreEintragen(bytes.substr(0, 40), static_cast<int32_t>(size), 1);

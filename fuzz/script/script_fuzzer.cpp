@@ -12,16 +12,9 @@
 
 #include "script/interpreter.h"
 #include "script/text_functions.h"
+#include "tests/support/boxrecorder.h"
 
 namespace {
-
-class SilentMessages : public nirq::MessageSink {
-public:
-    nirq::MessageAnswer showMessage(std::string_view, std::string_view, nirq::MessageIcon,
-                                    nirq::MessageButtons) override {
-        return nirq::MessageAnswer::Ok;
-    }
-};
 
 // NIRQ_PREFIX points into a folder of its own for the whole run, removed at the end.
 class TemporaryPrefix {
@@ -49,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > kMaxInput) {
         return 0;
     }
-    SilentMessages messages;
+    nirq::testing::SilentMessages messages;
     nirq::TCInterpreter interpreter(messages);
     nirq::ScriptLimits limits;
     limits.maxSteps = 10000;

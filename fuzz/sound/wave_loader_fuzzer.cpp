@@ -9,18 +9,7 @@
 
 #include "sound/nqdirectsound.h"
 #include "sound/wave.h"
-
-namespace {
-
-class SilentMessages : public nirq::MessageSink {
-public:
-    nirq::MessageAnswer showMessage(std::string_view, std::string_view, nirq::MessageIcon,
-                                    nirq::MessageButtons) override {
-        return nirq::MessageAnswer::Ok;
-    }
-};
-
-}  // namespace
+#include "tests/support/boxrecorder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
@@ -32,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::runtime_error&) {
         return 0;
     }
-    SilentMessages messages;
+    nirq::testing::SilentMessages messages;
     nirq::TNQDirectSound player(messages);
     player.InitSound(nullptr, nirq::SoundOutput::Offline);
     try {

@@ -8,22 +8,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <tuple>
 #include <vector>
 
 #include "platform/md5hex.h"
+#include "support/boxrecorder.h"
 
 namespace nirq {
 namespace {
-
-struct Meldungsrekorder : MessageSink {
-    std::vector<std::tuple<std::string, std::string, MessageIcon>> boxen;
-    MessageAnswer showMessage(std::string_view text, std::string_view caption, MessageIcon icon,
-                              MessageButtons) override {
-        boxen.emplace_back(text, caption, icon);
-        return MessageAnswer::Ok;
-    }
-};
 
 const std::string Heute = "15.02.2004";
 
@@ -110,16 +101,15 @@ protected:
     }
 
     void ErwarteSchummlerMeldung() {
-        ASSERT_EQ(meldungen.boxen.size(), 1u);
-        EXPECT_EQ(
-            meldungen.boxen[0],
-            std::make_tuple(std::string("Der Highscore wurde manipuliert und wird deshalb gel\xF6scht!"),
-                            std::string("Schummler!"), MessageIcon::Information));
+        ASSERT_EQ(meldungen.boxes.size(), 1u);
+        EXPECT_EQ(meldungen.boxes[0],
+                  (testing::RecordedBox{"Der Highscore wurde manipuliert und wird deshalb gel\xF6scht!",
+                                        "Schummler!", MessageIcon::Information}));
     }
 
     QTemporaryDir ordner;
     std::filesystem::path pfad;
-    Meldungsrekorder meldungen;
+    testing::BoxRecorder meldungen;
 };
 
 TEST(Pruefsummentext, TrimsNameAndDateAndAppendsPointsAndLevel) {
@@ -148,7 +138,7 @@ TEST(Pruefsummentext, TrimsNameAndDateAndAppendsPointsAndLevel) {
 TEST_F(Highscore, WithoutAFileTheDefaultTableStandsAndNothingIsShown) {
     auto tabelle = Tabelle();
     tabelle->HighscoreLaden();
-    EXPECT_TRUE(meldungen.boxen.empty());
+    EXPECT_TRUE(meldungen.boxes.empty());
     ErwarteStandardtabelle(*tabelle);
     EXPECT_TRUE(tabelle->KommtInDieListe(2));
     EXPECT_FALSE(tabelle->KommtInDieListe(1));
@@ -167,7 +157,7 @@ TEST_F(Highscore, SavedFileHasTheFixedLayoutAndReadsBack) {
 
     auto wieder = Tabelle();
     wieder->HighscoreLaden();
-    EXPECT_TRUE(meldungen.boxen.empty());
+    EXPECT_TRUE(meldungen.boxes.empty());
     EXPECT_EQ(wieder->Block(), tabelle->Block());
     EXPECT_EQ(QDir(ordner.path()).entryList(QDir::Files), QStringList{QStringLiteral("highscore.dat")})
         << "no temporary file is left behind";
@@ -179,7 +169,7 @@ TEST_F(Highscore, FileWithMatchingDigestsIsReadWhateverItsUnusedBytesHold) {
         Schreiben(datei.substr(0, laenge) + (laenge == 996 ? std::string(5000, 'z') : std::string()));
         auto tabelle = Tabelle();
         tabelle->HighscoreLaden();
-        EXPECT_TRUE(meldungen.boxen.empty()) << laenge;
+        EXPECT_TRUE(meldungen.boxes.empty()) << laenge;
         EXPECT_EQ(tabelle->Eintrag(1).Name.Text(), "Spieler 1");
         EXPECT_EQ(tabelle->Eintrag(10).Punkte, 100);
         EXPECT_EQ(tabelle->Eintrag(7).Datum.Text(), "07.03.04");
@@ -231,11 +221,11 @@ TEST_F(Highscore, TamperedShortOrBrokenFilesFallBackToTheDefaultTable) {
         std::string datei = GueltigeDatei();
         fall.aendern(datei);
         Schreiben(datei);
-        meldungen.boxen.clear();
+        meldungen.boxes.clear();
         auto tabelle = Tabelle();
         tabelle->HighscoreLaden();
         if (fall.gueltig) {
-            EXPECT_TRUE(meldungen.boxen.empty()) << fall.name;
+            EXPECT_TRUE(meldungen.boxes.empty()) << fall.name;
             EXPECT_EQ(tabelle->Eintrag(1).Punkte, 1000) << fall.name;
         } else {
             SCOPED_TRACE(fall.name);
@@ -259,9 +249,9 @@ TEST_F(Highscore, FailedSaveReportsAndKeepsTheOldFile) {
     std::ofstream(keinOrdner) << "x";
     THighscore tabelle(keinOrdner / "highscore.dat", meldungen);
     EXPECT_FALSE(tabelle.HighscoreSpeichern());
-    ASSERT_EQ(meldungen.boxen.size(), 1u);
-    EXPECT_EQ(meldungen.boxen[0], std::make_tuple(std::string("Konnte Highscore nicht speichern!"),
-                                                  std::string("Fehler"), MessageIcon::Error));
+    ASSERT_EQ(meldungen.boxes.size(), 1u);
+    EXPECT_EQ(meldungen.boxes[0],
+              (testing::RecordedBox{"Konnte Highscore nicht speichern!", "Fehler", MessageIcon::Error}));
 
     // A save that replaces a file leaves either the old or the new table, never a mix.
     Schreiben(GueltigeDatei());
@@ -321,7 +311,7 @@ TEST_F(Highscore, NamesKeepTheirBytesAndAreCutToThirtyCharacters) {
 
     auto gelesen = Tabelle();
     gelesen->HighscoreLaden();
-    EXPECT_TRUE(meldungen.boxen.empty());
+    EXPECT_TRUE(meldungen.boxes.empty());
     EXPECT_EQ(gelesen->Eintrag(2).Name.Text(),
               " J\xFCrgen Stra\xDF"
               "e ");

@@ -124,7 +124,7 @@ TEST(ExpandLineBreaks, TurnsBackslashNIntoACarriageReturn) {
 }
 
 TEST(HostLibraryTest, RegistersNamedFunctionsInTheHostsOrderAndDispatchesByName) {
-    RecordingMessages messages;
+    BoxRecorder messages;
     TCInterpreter interpreter(messages);
     HostLibrary library;
     std::vector<std::string> ran;

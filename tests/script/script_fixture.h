@@ -6,40 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/messages.h"
 #include "script/interpreter.h"
 #include "script/text_functions.h"
+#include "support/boxrecorder.h"
 
 namespace nirq::testing {
-
-struct RecordedBox {
-    std::string text;
-    std::string caption;
-    MessageIcon icon;
-    bool operator==(const RecordedBox&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const RecordedBox& box) {
-    return out << "[" << box.caption << "] " << box.text << " (icon " << static_cast<int>(box.icon) << ")";
-}
-
-class RecordingMessages : public MessageSink {
-public:
-    MessageAnswer showMessage(std::string_view text, std::string_view caption, MessageIcon icon,
-                              MessageButtons) override {
-        boxes.push_back({std::string(text), std::string(caption), icon});
-        return MessageAnswer::Ok;
-    }
-    // The texts of the boxes, in order.
-    std::vector<std::string> texts() const {
-        std::vector<std::string> result;
-        for (const RecordedBox& box : boxes) {
-            result.push_back(box.text);
-        }
-        return result;
-    }
-    std::vector<RecordedBox> boxes;
-};
 
 // An interpreter without host functions.
 class InterpreterTest : public ::testing::Test {
@@ -62,7 +33,7 @@ protected:
         return names;
     }
 
-    RecordingMessages messages;
+    BoxRecorder messages;
     TCInterpreter interpreter{messages};
 };
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "soundtesting.h"
+#include "support/boxrecorder.h"
 #include "wavebytes.h"
 
 namespace nirq {
@@ -44,7 +45,7 @@ protected:
     }
 
     QTemporaryDir folder_;
-    test::RecordingSink messages_;
+    testing::BoxRecorder messages_;
     TNQDirectSound player_{messages_};
 };
 
@@ -88,7 +89,7 @@ TEST_F(Player, WithSixteenSoundsPlayingTheSeventeenthIsDropped) {
     // Not even loaded: a missing file reports nothing, and the wait flag does not wait.
     player_.PlayWave(folder_.path().toStdString() + "/missing.wav", true);
     EXPECT_EQ(player_.CurrentSlot(), 0);
-    EXPECT_TRUE(messages_.lines.empty());
+    EXPECT_TRUE(messages_.boxes.empty());
 
     render(200);
     ASSERT_TRUE(finishes(7));
@@ -114,14 +115,14 @@ TEST_F(Player, AnUnplayableFormatShowsTheBoxAndGivesTheSlotBack) {
     const Bytes floatSound =
         test::riffFile({test::fmtChunk(1, 44100, 32, 3, {0, 0}), test::dataChunk(Bytes(64, 0))});
     EXPECT_NO_THROW(player_.PlayWave({}, false, floatSound));
-    EXPECT_EQ(messages_.lines, std::vector<std::string>{"[] edirectsounderror"});
-    EXPECT_EQ(messages_.icons, std::vector<MessageIcon>{MessageIcon::None});
+    EXPECT_EQ(messages_.boxes,
+              (std::vector<testing::RecordedBox>{{"edirectsounderror", "", MessageIcon::None}}));
     EXPECT_TRUE(player_.SlotFree(1));
     EXPECT_EQ(player_.SlotBuffer(1), nullptr);
 }
 
 TEST(PlayerWithoutOutput, PlayWaveBeforeInitSoundFails) {
-    test::RecordingSink messages;
+    testing::BoxRecorder messages;
     TNQDirectSound player(messages);
     try {
         player.PlayWave("sound.wav");
@@ -132,7 +133,7 @@ TEST(PlayerWithoutOutput, PlayWaveBeforeInitSoundFails) {
 }
 
 TEST(PlayerOnTheDevice, WaitingReturnsWhenTheSoundHasEnded) {
-    test::RecordingSink messages;
+    testing::BoxRecorder messages;
     TNQDirectSound player(messages);
     player.InitSound(nullptr);  // SDL's dummy driver plays in real time
     const Bytes tenthOfASecond = test::pcmWave(2, 44100, 16, test::constantStereo(4410, 100, 100));

@@ -9,13 +9,6 @@
 
 namespace nirq::test {
 
-MessageAnswer RecordingSink::showMessage(std::string_view text, std::string_view caption, MessageIcon icon,
-                                         MessageButtons) {
-    lines.push_back(messageLine(text, caption));
-    icons.push_back(icon);
-    return MessageAnswer::Ok;
-}
-
 bool pumpUntil(const std::function<bool()>& done, const std::function<void()>& step) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!done() && std::chrono::steady_clock::now() < deadline) {

@@ -1,23 +1,12 @@
 #pragma once
-// Helpers for the sound tests: recorded message boxes, waits with a time limit, a watchdog.
+// Helpers for the sound tests: waits with a time limit, a watchdog.
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include "platform/messages.h"
 
 namespace nirq::test {
-
-class RecordingSink : public MessageSink {
-public:
-    MessageAnswer showMessage(std::string_view text, std::string_view caption, MessageIcon icon,
-                              MessageButtons buttons) override;
-    std::vector<std::string> lines;  // messageLine() of every box
-    std::vector<MessageIcon> icons;
-};
 
 // Calls `step` until `done()` holds or five seconds have passed; returns done().
 bool pumpUntil(const std::function<bool()>& done, const std::function<void()>& step);

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "platform/messagebox.h"
+#include "support/boxrecorder.h"
 #include "tests/widgets/recorders.h"
 
 namespace nirq {
@@ -30,22 +32,23 @@ protected:
         link.show();
     }
     THyperLink link;
-    MessageRecorder boxes;
+    testing::BoxRecorder messages;
+    ScopedApplicationMessages installed{&messages};
 };
 
 TEST_F(HyperLinkTest, WithoutAddressOrHandlerItSaysSo) {
     QTest::mouseClick(&link, Qt::LeftButton);
-    ASSERT_EQ(boxes.messages.size(), 1u);
-    EXPECT_EQ(boxes.messages[0].text, "Keine URL angegeben!");
-    EXPECT_EQ(boxes.messages[0].caption, "Fehler");
-    EXPECT_EQ(boxes.messages[0].icon, MessageIcon::Error);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].text, "Keine URL angegeben!");
+    EXPECT_EQ(messages.boxes[0].caption, "Fehler");
+    EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Error);
 }
 
 TEST_F(HyperLinkTest, WithoutAddressItCallsItsHandler) {
     QSignalSpy clicks(&link, &THyperLink::clicked);
     QTest::mouseClick(&link, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
-    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(messages.boxes.empty());
 }
 
 TEST_F(HyperLinkTest, WithAddressItOpensItAndNeverCallsTheHandler) {
@@ -58,7 +61,7 @@ TEST_F(HyperLinkTest, WithAddressItOpensItAndNeverCallsTheHandler) {
     EXPECT_EQ(shell.requests[0].parameters, "");
     EXPECT_EQ(shell.requests[0].folder, "");
     EXPECT_EQ(clicks.count(), 0);
-    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(messages.boxes.empty());
 }
 
 TEST_F(HyperLinkTest, FailedOpenSaysNoBrowserAndStaysUsable) {
@@ -67,10 +70,10 @@ TEST_F(HyperLinkTest, FailedOpenSaysNoBrowserAndStaysUsable) {
     QTest::mouseClick(&link, Qt::LeftButton);
     QTest::mouseClick(&link, Qt::LeftButton);
     EXPECT_EQ(shell.requests.size(), 2u);
-    ASSERT_EQ(boxes.messages.size(), 2u);
-    EXPECT_EQ(boxes.messages[0].text, "Konnte keinen Internet-Browser finden!");
-    EXPECT_EQ(boxes.messages[0].caption, "Fehler!");
-    EXPECT_EQ(boxes.messages[0].icon, MessageIcon::Error);
+    ASSERT_EQ(messages.boxes.size(), 2u);
+    EXPECT_EQ(messages.boxes[0].text, "Konnte keinen Internet-Browser finden!");
+    EXPECT_EQ(messages.boxes[0].caption, "Fehler!");
+    EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Error);
 }
 
 TEST_F(HyperLinkTest, ReleasingOutsideDoesNotClick) {
