@@ -15,38 +15,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/support/settings.h"
 #include "package/setuppackage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-struct Settings {
-    int files = 1000;
-    int megabytes = 512;
-    int runs = 5;
-};
-
-Settings parseSettings(int argc, char** argv) {
-    Settings settings;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const int value = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--files") == 0) {
-            settings.files = value;
-        } else if (std::strcmp(argv[i], "--megabytes") == 0) {
-            settings.megabytes = value;
-        } else if (std::strcmp(argv[i], "--runs") == 0) {
-            settings.runs = value;
-        }
-    }
-    return settings;
-}
+using nirq::bench::Settings;
 
 struct Measurement {
     double seconds = 0;
@@ -161,7 +142,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Settings settings = parseSettings(argc, argv);
+    const Settings settings = nirq::bench::parseSettings(argc, argv);
     QTemporaryDir work;
     if (!work.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
@@ -177,6 +158,10 @@ int main(int argc, char** argv) {
         installerWith(root / "paket", nirq::makeSetupPackage(installScript(installed), files));
     const fs::path emptyInstaller = installerWith(root / "leer", nirq::makeSetupPackage("main() { }", {}));
 
+    // Qt wants a private runtime folder; without one each run of the installer warns.
+    const fs::path runtime = root / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
     const std::vector<std::string> environment = {
         "QT_QPA_PLATFORM=offscreen",
         "NIRQ_MESSAGES=" + (root / "meldungen.txt").string(),
@@ -184,6 +169,7 @@ int main(int argc, char** argv) {
         "HOME=" + (root / "home").string(),
         "XDG_DATA_HOME=" + (root / "home/.local/share").string(),
         "XDG_CONFIG_HOME=" + (root / "home/.config").string(),
+        "XDG_RUNTIME_DIR=" + runtime.string(),
     };
     std::vector<double> copySeconds, installSeconds, emptySeconds, installPeak, emptyPeak;
     std::vector<double> copyCpu, installCpu, emptyCpu;

@@ -13,12 +13,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/support/settings.h"
 #include "package/setuppackage.h"
 #include "package/xml.h"
 
@@ -26,27 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-struct Settings {
-    int files = 1000;
-    int megabytes = 512;
-    int runs = 5;
-};
-
-Settings parseSettings(int argc, char** argv) {
-    Settings settings;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const int value = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--files") == 0) {
-            settings.files = value;
-        } else if (std::strcmp(argv[i], "--megabytes") == 0) {
-            settings.megabytes = value;
-        } else if (std::strcmp(argv[i], "--runs") == 0) {
-            settings.runs = value;
-        }
-    }
-    return settings;
-}
+using nirq::bench::Settings;
 
 // A value from /proc/self/status in KiB ("VmRSS", "VmHWM").
 long statusKiB(const char* field) {
@@ -155,7 +136,7 @@ double peakMiB(const std::function<std::uint64_t()>& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Settings settings = parseSettings(argc, argv);
+    const Settings settings = nirq::bench::parseSettings(argc, argv);
     QTemporaryDir folder;
     if (!folder.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
