@@ -1,9 +1,16 @@
 # Helpers for tests and fuzz targets.
 
+# Qt wants a private runtime folder (mode 0700); without one every test program that starts a
+# Qt application warns. Tests with a TemporaryHome use the one in their temporary folder.
+set(NIRQ_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
+file(MAKE_DIRECTORY ${NIRQ_TEST_RUNTIME_DIR})
+file(CHMOD ${NIRQ_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
 # Environment every test runs in: no display, no sound card, no real home folder.
 set(NIRQ_TEST_ENVIRONMENT
     QT_QPA_PLATFORM=offscreen
     SDL_AUDIODRIVER=dummy
+    XDG_RUNTIME_DIR=${NIRQ_TEST_RUNTIME_DIR}
     LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 
