@@ -2,43 +2,24 @@
 // text functions registered, under bounds that keep every input short: a step budget, so that
 // loops end, and small limits for arrays and texts. Pause does not sleep; DEBUG writes into a
 // temporary prefix.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "script/interpreter.h"
 #include "script/text_functions.h"
 #include "tests/support/boxrecorder.h"
+#include "tests/support/temporaryhome.h"
 
 namespace {
-
-// NIRQ_PREFIX points into a folder of its own for the whole run, removed at the end.
-class TemporaryPrefix {
-public:
-    TemporaryPrefix()
-        : folder_(std::filesystem::temp_directory_path() / ("nirq-script-fuzz-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(folder_);
-        setenv("NIRQ_PREFIX", folder_.c_str(), 1);
-    }
-    ~TemporaryPrefix() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-private:
-    std::filesystem::path folder_;
-};
 
 constexpr std::size_t kMaxInput = 64 * 1024;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const TemporaryPrefix prefix;
+    // NIRQ_PREFIX and the home folder point into a folder of its own for the whole run.
+    static const nirq::testing::TemporaryHome home;
     if (size > kMaxInput) {
         return 0;
     }

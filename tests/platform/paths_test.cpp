@@ -4,22 +4,15 @@
 
 #include <cstdlib>
 
+#include "support/temporaryhome.h"
+
 namespace nirq {
 namespace {
 
 class Paths : public ::testing::Test {
 protected:
-    void SetUp() override {
-        prefix_ = std::filesystem::temp_directory_path() /
-                  ("nirq-paths-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        setenv("NIRQ_PREFIX", prefix_.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("NIRQ_PREFIX");
-        std::filesystem::remove_all(prefix_);
-    }
-    std::filesystem::path prefix_;
+    testing::TemporaryHome home_;
+    const std::filesystem::path prefix_ = home_.prefix();
 };
 
 TEST_F(Paths, ScriptPathsMapIntoThePrefixOrStayNative) {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "script_fixture.h"
+#include "support/temporaryhome.h"
 
 namespace nirq::testing {
 namespace {
@@ -93,18 +94,9 @@ TEST_F(TextFunctionsTest, PauseWaitsAndGivesTypeNull) {
 
 class DebugFile : public ScriptTest {
 protected:
-    DebugFile() {
-        prefix = std::filesystem::temp_directory_path() /
-                 ("nirq-script-debug-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(prefix);
-        setenv("NIRQ_PREFIX", prefix.c_str(), 1);
-    }
-    ~DebugFile() override {
-        std::filesystem::remove_all(prefix);
-        unsetenv("NIRQ_PREFIX");
-    }
-    std::filesystem::path prefix;
+    DebugFile() { std::filesystem::create_directories(prefix); }
+    TemporaryHome home;
+    const std::filesystem::path prefix = home.prefix();
 };
 
 TEST_F(DebugFile, WritesNameAndTypeOfEachGlobal) {
