@@ -57,7 +57,9 @@ HRESULT convertToOutput(const WAVEFORMATEX& format, std::span<const std::uint8_t
     }
     const std::size_t converted = converter.needed != 0 ? static_cast<std::size_t>(converter.len_cvt) : bytes;
     stereo.resize(converted / 4 * 2);
-    std::memcpy(stereo.data(), working.data(), stereo.size() * sizeof(std::int16_t));
+    if (!stereo.empty()) {
+        std::memcpy(stereo.data(), working.data(), stereo.size() * sizeof(std::int16_t));
+    }
     return DS_OK;
 }
 

@@ -18,6 +18,9 @@ std::size_t MemorySource::readAt(std::uint64_t offset, std::span<std::uint8_t> i
         return 0;
     }
     const std::size_t count = std::min<std::uint64_t>(into.size(), bytes_.size() - offset);
+    if (count == 0) {
+        return 0;  // an empty span may carry a null pointer, which memcpy must not see
+    }
     std::memcpy(into.data(), bytes_.data() + offset, count);
     return count;
 }
