@@ -9,6 +9,10 @@ struct ExpressionCase {
     const char* expected;  // as describe() writes it
 };
 
+void PrintTo(const ExpressionCase& c, std::ostream* out) {
+    PrintCaseText(c.expression, out);
+}
+
 class ExpressionTest : public ScriptTest, public ::testing::WithParamInterface<ExpressionCase> {};
 
 TEST_P(ExpressionTest, Evaluates) {

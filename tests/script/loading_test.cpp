@@ -9,6 +9,10 @@ struct CleanCase {
     const char* cleaned;
 };
 
+void PrintTo(const CleanCase& c, std::ostream* out) {
+    PrintCaseText(c.source, out);
+}
+
 class StripCommentsTable : public ::testing::TestWithParam<CleanCase> {};
 
 TEST_P(StripCommentsTable, Cleans) {

@@ -10,6 +10,10 @@ struct FatalCase {
     std::vector<std::string> printedBefore;
 };
 
+void PrintTo(const FatalCase& c, std::ostream* out) {
+    PrintCaseText(c.program, out);
+}
+
 class RunEndingErrors : public ScriptTest, public ::testing::WithParamInterface<FatalCase> {
 protected:
     RunEndingErrors() {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/interpreter.h"
@@ -83,6 +85,25 @@ inline std::string describe(const tErgebnis& value) {
         default:
             return type;
     }
+}
+
+// Names a table case after its script text: on one line, printable ASCII only, at most 60
+// characters. Test names stay readable and the same from build to build.
+inline void PrintCaseText(std::string_view text, std::ostream* out) {
+    constexpr std::size_t kLongest = 60;
+    std::string name;
+    for (const char c : text) {
+        const bool printable = c >= ' ' && c <= '~';
+        const char shown = printable ? c : (c == '\n' || c == '\t' ? ' ' : '?');
+        if (shown == ' ' && (name.empty() || name.back() == ' ')) {
+            continue;
+        }
+        name += shown;
+    }
+    if (name.size() > kLongest) {
+        name = name.substr(0, kLongest - 3) + "...";
+    }
+    *out << name;
 }
 
 }  // namespace nirq::testing

@@ -13,6 +13,10 @@ struct BodyCase {
     Strings printed;
 };
 
+void PrintTo(const BodyCase& c, std::ostream* out) {
+    PrintCaseText(c.program, out);
+}
+
 class StatementTable : public ScriptTest, public ::testing::WithParamInterface<BodyCase> {};
 
 TEST_P(StatementTable, RunsMain) {

@@ -15,6 +15,10 @@ struct CallCase {
     const char* expected;  // as describe() writes it
 };
 
+void PrintTo(const CallCase& c, std::ostream* out) {
+    PrintCaseText(c.expression, out);
+}
+
 class TextFunctionTable : public ScriptTest, public ::testing::WithParamInterface<CallCase> {};
 
 TEST_P(TextFunctionTable, Gives) {
