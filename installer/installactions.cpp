@@ -13,7 +13,7 @@
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/shortcut.h"
-#include "platform/specialfolders.h"
+#include "platform/knownfolders.h"
 #include "script/script_error.h"
 
 namespace nirq {

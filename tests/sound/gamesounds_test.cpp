@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "sound/wave.h"
-#include "spectrum.h"
+#include "soundmeasure.h"
 #include "wavesignal.h"
 
 namespace nirq {

@@ -14,7 +14,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "spectrum.h"
+#include "soundmeasure.h"
 #include "wavesignal.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "spectrum.h"
+#include "soundmeasure.h"
 
 #include <algorithm>
 #include <cmath>
