@@ -106,4 +106,14 @@ inline void PrintCaseText(std::string_view text, std::ostream* out) {
     *out << name;
 }
 
+// An expression and its value as describe() writes it: a row of a table of cases.
+struct ValueCase {
+    const char* expression;
+    const char* expected;
+};
+
+inline void PrintTo(const ValueCase& c, std::ostream* out) {
+    PrintCaseText(c.expression, out);
+}
+
 }  // namespace nirq::testing

@@ -10,16 +10,7 @@
 namespace nirq::testing {
 namespace {
 
-struct CallCase {
-    const char* expression;
-    const char* expected;  // as describe() writes it
-};
-
-void PrintTo(const CallCase& c, std::ostream* out) {
-    PrintCaseText(c.expression, out);
-}
-
-class TextFunctionTable : public ScriptTest, public ::testing::WithParamInterface<CallCase> {};
+class TextFunctionTable : public ScriptTest, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(TextFunctionTable, Gives) {
     interpreter.LoadProgram("");
@@ -30,39 +21,41 @@ TEST_P(TextFunctionTable, Gives) {
 INSTANTIATE_TEST_SUITE_P(
     Functions, TextFunctionTable,
     ::testing::Values(
-        CallCase{"length('')", "int 0"},
-        CallCase{"length('Gr\xFC\xDF"
-                 "e')",
-                 "int 5"},
-        CallCase{"substr('abcdef', 0, 3)", "string abc"}, CallCase{"substr('abcdef', 7, 1)", "string "},
-        CallCase{"substr('abcdef', 6, 1)", "string f"}, CallCase{"substr('abcdef', 2, 100)", "string bcdef"},
-        CallCase{"substr('abcdef', 0 - 5, 2)", "string ab"}, CallCase{"substr('abcdef', 3, 0)", "string "},
-        CallCase{"replace('aab', 'ab', 'b')", "string b"}, CallCase{"replace('abc', '', 'x')", "string abc"},
-        CallCase{"replace('a.b.c', '.', ', ')", "string a, b, c"},
+        ValueCase{"length('')", "int 0"},
+        ValueCase{"length('Gr\xFC\xDF"
+                  "e')",
+                  "int 5"},
+        ValueCase{"substr('abcdef', 0, 3)", "string abc"}, ValueCase{"substr('abcdef', 7, 1)", "string "},
+        ValueCase{"substr('abcdef', 6, 1)", "string f"},
+        ValueCase{"substr('abcdef', 2, 100)", "string bcdef"},
+        ValueCase{"substr('abcdef', 0 - 5, 2)", "string ab"}, ValueCase{"substr('abcdef', 3, 0)", "string "},
+        ValueCase{"replace('aab', 'ab', 'b')", "string b"},
+        ValueCase{"replace('abc', '', 'x')", "string abc"},
+        ValueCase{"replace('a.b.c', '.', ', ')", "string a, b, c"},
         // the replacement contains the search text: one pass instead of no end
-        CallCase{"replace('a-b', 'b', 'bb')", "string a-bb"},
-        CallCase{"replace('xx', 'x', 'xx')", "string xxxx"}, CallCase{"inttostr(0 - 42)", "string -42"},
-        CallCase{"inttostr(2147483647)", "string 2147483647"},
-        CallCase{"floattostr(7 / 2, 2)", "string 3.50"}, CallCase{"floattostr(1 / 8, 2)", "string 0.13"},
-        CallCase{"floattostr(2 / 3, 0)", "string 1"},
-        CallCase{"floattostr((0 - 1) / 1000, 2)", "string 0.00"},
-        CallCase{"floattostr((0 - 5) / 2, 1)", "string -2.5"},
-        CallCase{"floattostr(1 / 3, 20)", "string 0.333333333333333000"},
-        CallCase{"floattostr(1000000000 / 1, 3)", "string 1000000000.000"},
-        CallCase{"floattostr(2.5, 0 - 1)", "string 3"}, CallCase{"floattostr(0.05, 1)", "string 0.1"},
-        CallCase{"floattostr(9.996, 2)", "string 10.00"},
-        CallCase{"floattostr(1000000000000000.0, 2)", "string 1E15"},
-        CallCase{"floattostr(123456789012345678.0, 2)", "string 1.23456789012346E17"},
-        CallCase{"round(0.5)", "int 0"}, CallCase{"round(1.5)", "int 2"}, CallCase{"round(2.5)", "int 2"},
-        CallCase{"round(3.5)", "int 4"}, CallCase{"round((0 - 5) / 2)", "int -2"},
-        CallCase{"round(7 / 3)", "int 2"}, CallCase{"round(99999999999999999999.0)", "int 0"},
-        CallCase{"round(4294967297.0)", "int 1"}, CallCase{"booltostr(false)", "string FALSE"},
-        CallCase{"booltostr(1 < 2)", "string TRUE"}, CallCase{"rgb(255, 0, 0)", "int 255"},
-        CallCase{"rgb(0, 0, 255)", "int 16711680"}, CallCase{"rgb(256, 0, 0)", "int 0"},
-        CallCase{"rgb(1, 2, 3)", "int 197121"},
-        CallCase{"MD5('')", "string D41D8CD98F00B204E9800998ECF8427E"},
-        CallCase{"MD5('abc')", "string 900150983CD24FB0D6963F7D28E17F72"}, CallCase{"random(1)", "int 0"},
-        CallCase{"random(0)", "int 0"}, CallCase{"random(0 - 7)", "int 0"}));
+        ValueCase{"replace('a-b', 'b', 'bb')", "string a-bb"},
+        ValueCase{"replace('xx', 'x', 'xx')", "string xxxx"}, ValueCase{"inttostr(0 - 42)", "string -42"},
+        ValueCase{"inttostr(2147483647)", "string 2147483647"},
+        ValueCase{"floattostr(7 / 2, 2)", "string 3.50"}, ValueCase{"floattostr(1 / 8, 2)", "string 0.13"},
+        ValueCase{"floattostr(2 / 3, 0)", "string 1"},
+        ValueCase{"floattostr((0 - 1) / 1000, 2)", "string 0.00"},
+        ValueCase{"floattostr((0 - 5) / 2, 1)", "string -2.5"},
+        ValueCase{"floattostr(1 / 3, 20)", "string 0.333333333333333000"},
+        ValueCase{"floattostr(1000000000 / 1, 3)", "string 1000000000.000"},
+        ValueCase{"floattostr(2.5, 0 - 1)", "string 3"}, ValueCase{"floattostr(0.05, 1)", "string 0.1"},
+        ValueCase{"floattostr(9.996, 2)", "string 10.00"},
+        ValueCase{"floattostr(1000000000000000.0, 2)", "string 1E15"},
+        ValueCase{"floattostr(123456789012345678.0, 2)", "string 1.23456789012346E17"},
+        ValueCase{"round(0.5)", "int 0"}, ValueCase{"round(1.5)", "int 2"}, ValueCase{"round(2.5)", "int 2"},
+        ValueCase{"round(3.5)", "int 4"}, ValueCase{"round((0 - 5) / 2)", "int -2"},
+        ValueCase{"round(7 / 3)", "int 2"}, ValueCase{"round(99999999999999999999.0)", "int 0"},
+        ValueCase{"round(4294967297.0)", "int 1"}, ValueCase{"booltostr(false)", "string FALSE"},
+        ValueCase{"booltostr(1 < 2)", "string TRUE"}, ValueCase{"rgb(255, 0, 0)", "int 255"},
+        ValueCase{"rgb(0, 0, 255)", "int 16711680"}, ValueCase{"rgb(256, 0, 0)", "int 0"},
+        ValueCase{"rgb(1, 2, 3)", "int 197121"},
+        ValueCase{"MD5('')", "string D41D8CD98F00B204E9800998ECF8427E"},
+        ValueCase{"MD5('abc')", "string 900150983CD24FB0D6963F7D28E17F72"}, ValueCase{"random(1)", "int 0"},
+        ValueCase{"random(0)", "int 0"}, ValueCase{"random(0 - 7)", "int 0"}));
 
 using TextFunctionsTest = ScriptTest;
 
