@@ -9,11 +9,11 @@
 
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
+#include "platform/knownfolders.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/shortcut.h"
-#include "platform/knownfolders.h"
 #include "script/script_error.h"
 
 namespace nirq {
@@ -72,22 +72,33 @@ FileMode modeForContent(std::string_view head) {
     return script || elf ? FileMode::Executable : FileMode::Regular;
 }
 
-// Writes the content to `target` through a temporary file; on failure gives the reason. The
-// content passes through a small buffer, so that a large file never sits in memory as a whole:
-// 128 KiB stays in the processor's cache, and measured, it copies faster here than larger
-// buffers and than copying inside the kernel from the package's unaligned offsets.
-std::optional<std::string> writeContent(TXMLStream& content, const fs::path& target) {
-    std::vector<char> buffer(128 << 10);
-    qint64 got = content.read(buffer.data(), static_cast<qint64>(buffer.size()));
-    const std::string_view head(buffer.data(), static_cast<std::size_t>(std::clamp<qint64>(got, 0, 4)));
-    AtomicFileWriter writer(target, modeForContent(head));
-    bool ok = got >= 0 && writer.open();
-    while (ok && got > 0) {
-        ok = writer.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-        got = content.read(buffer.data(), static_cast<qint64>(buffer.size()));
-        ok = ok && got >= 0;
+// Copies the whole content into the writer: inside the kernel from the package file where there
+// is one (as cp does), otherwise through a small buffer, so that a large file never sits in
+// memory as a whole.
+bool copyContent(TXMLStream& content, AtomicFileWriter& writer) {
+    if (const std::optional<TXMLStream::FilePlace> place = content.filePlace()) {
+        return writer.copyFrom(place->descriptor, place->offset, static_cast<std::uint64_t>(content.size()));
     }
-    if (ok && writer.commit()) {
+    std::vector<char> buffer(128 << 10);
+    content.seek(0);
+    for (;;) {
+        const qint64 got = content.read(buffer.data(), static_cast<qint64>(buffer.size()));
+        if (got <= 0) {
+            return got == 0;
+        }
+        if (!writer.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+            return false;
+        }
+    }
+}
+
+// Writes the content to `target` through a temporary file; on failure gives the reason.
+std::optional<std::string> writeContent(TXMLStream& content, const fs::path& target) {
+    char head[4] = {};
+    const qint64 got = content.read(head, sizeof head);
+    const std::string_view headBytes(head, static_cast<std::size_t>(std::clamp<qint64>(got, 0, sizeof head)));
+    AtomicFileWriter writer(target, modeForContent(headBytes));
+    if (got >= 0 && writer.open() && copyContent(content, writer) && writer.commit()) {
         return std::nullopt;
     }
     return writer.error().empty() ? kUnreadablePackage : writer.error();

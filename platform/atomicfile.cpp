@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <QString>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "platform/codepage.h"
 
@@ -76,6 +78,13 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// The failures of copy_file_range that say only that these two files cannot be copied inside
+// the kernel (other file systems, an old kernel, a file system without support).
+bool needsBufferedCopy(int errorNumber) {
+    return errorNumber == EXDEV || errorNumber == EINVAL || errorNumber == ENOSYS ||
+           errorNumber == EOPNOTSUPP || errorNumber == EPERM;
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, FileMode mode)
@@ -138,6 +147,46 @@ bool AtomicFileWriter::write(std::string_view bytes) {
     }
     if (!writeAll(fd_, bytes.data(), bytes.size())) {
         return fail(errno);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::copyFrom(int source, std::uint64_t offset, std::uint64_t length) {
+    if (fd_ < 0) {
+        return false;
+    }
+    constexpr std::uint64_t kLargestStep = 1 << 30;
+    auto from = static_cast<loff_t>(offset);
+    while (length > 0) {
+        const ssize_t copied =
+            ::copy_file_range(source, &from, fd_, nullptr, std::min(length, kLargestStep), 0);
+        if (copied > 0) {
+            length -= static_cast<std::uint64_t>(copied);
+        } else if (copied == 0) {
+            return fail(EIO);  // the source is shorter than it said
+        } else if (errno == EINTR) {
+            continue;
+        } else if (needsBufferedCopy(errno)) {
+            break;
+        } else {
+            return fail(errno);
+        }
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 256 << 10)));
+    while (length > 0) {
+        const ssize_t got =
+            ::pread(source, buffer.data(), std::min<std::uint64_t>(length, buffer.size()), from);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return fail(got == 0 ? EIO : errno);
+        }
+        if (!writeAll(fd_, buffer.data(), static_cast<std::size_t>(got))) {
+            return fail(errno);
+        }
+        from += got;
+        length -= static_cast<std::uint64_t>(got);
     }
     return true;
 }

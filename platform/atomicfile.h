@@ -3,6 +3,7 @@
 // renamed into place, so that readers see either the old file or the complete new one, and a
 // failed write leaves nothing behind.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ public:
     // (Windows-1252 bytes).
     bool open();
     bool write(std::string_view bytes);
+    // Appends `length` bytes of the open file `source` from `offset` on, copied inside the
+    // kernel where the file systems allow it and through a buffer otherwise. A source that
+    // ends before `length` bytes is a failure.
+    bool copyFrom(int source, std::uint64_t offset, std::uint64_t length);
     // `durable` also flushes the data to the disk before the rename, for small files that hold
     // state across runs (the registry). A flush can wait for all data the system has not
     // written yet, so files that a run produces in bulk are not flushed.

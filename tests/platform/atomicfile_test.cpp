@@ -1,8 +1,11 @@
 #include "platform/atomicfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QTemporaryDir>
 
 #include "support/temporaryhome.h"
 
@@ -97,6 +100,69 @@ TEST_F(AtomicFile, AWriterDroppedBeforeCommitLeavesTheOldFile) {
     }
     EXPECT_EQ(readFile(file), "old");
     EXPECT_EQ(entries(folder_), (std::vector<std::string>{"keep.txt"}));
+}
+
+// A file open for reading, closed at the end of the scope.
+class OpenFile {
+public:
+    explicit OpenFile(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile() { ::close(fd_); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Copies from files on the target's file system go inside the kernel; where /dev/shm is a file
+// system of its own, copies from there go through the buffer.
+class AtomicFileCopy : public AtomicFile {
+protected:
+    std::vector<fs::path> sourceFolders() const {
+        std::vector<fs::path> folders = {home_.root()};
+        if (shared_.isValid()) {
+            folders.push_back(shared_.path().toStdString());
+        }
+        return folders;
+    }
+
+private:
+    QTemporaryDir shared_{QStringLiteral("/dev/shm/nirq-test-XXXXXX")};
+};
+
+TEST_F(AtomicFileCopy, CopiesARangeOfAnotherFile) {
+    std::string source(300000, '\0');
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        source[i] = static_cast<char>(i * 7 % 251);
+    }
+    for (const fs::path& folder : sourceFolders()) {
+        const fs::path from = folder / "source.bin";
+        ASSERT_TRUE(writeFileAtomically(from, source));
+        OpenFile input(from);
+        AtomicFileWriter writer(folder_ / "copy.bin");
+        ASSERT_TRUE(writer.open());
+        ASSERT_TRUE(writer.write("head:"));
+        ASSERT_TRUE(writer.copyFrom(input.fd(), 12345, 250000)) << writer.error();
+        ASSERT_TRUE(writer.commit());
+        EXPECT_EQ(readFile(folder_ / "copy.bin"), "head:" + source.substr(12345, 250000)) << folder;
+    }
+}
+
+TEST_F(AtomicFileCopy, ASourceShorterThanSaidFailsAndKeepsTheOldFile) {
+    const fs::path target = folder_ / "target.bin";
+    ASSERT_TRUE(writeFileAtomically(target, "old"));
+    for (const fs::path& folder : sourceFolders()) {
+        ASSERT_TRUE(writeFileAtomically(folder / "short.bin", "0123456789"));
+        OpenFile input(folder / "short.bin");
+        AtomicFileWriter writer(target);
+        ASSERT_TRUE(writer.open());
+        EXPECT_FALSE(writer.copyFrom(input.fd(), 4, 100)) << folder;
+        EXPECT_EQ(writer.error(), "Ein-/Ausgabefehler");
+        EXPECT_FALSE(writer.commit());
+        EXPECT_EQ(readFile(target), "old");
+        EXPECT_EQ(entries(folder_), (std::vector<std::string>{"target.bin"}));
+    }
 }
 
 }  // namespace
