@@ -359,13 +359,7 @@ tElementTable TCInterpreter::copyOfArray(std::string_view name, int32_t length, 
     }
     copy.entries.reserve(count);
     for (int32_t j = 1; j <= length; ++j) {
-        const tErgebnis element = ReadVariable(scope, name, j);
-        tElement& entry = copy.entries.emplace_back();
-        entry.typeCode = element.typeCode;
-        entry.intValue = element.intValue;
-        entry.stringValue = element.stringValue;
-        entry.boolValue = element.boolValue;
-        entry.floatValue = element.floatValue;
+        copy.entries.push_back(ElementOf(ReadVariable(scope, name, j)));
     }
     return copy;
 }

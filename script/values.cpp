@@ -131,4 +131,36 @@ bool BoolLiteralValue(std::string_view text) {
     return text == "TRUE" || text == "true" || text == "True";
 }
 
+tElement ElementOf(const tErgebnis& value) {
+    tElement element;
+    element.typeCode = value.typeCode;
+    switch (value.typeCode) {
+        case ScriptType::Int:
+            element.intValue = value.intValue;
+            break;
+        case ScriptType::String:
+            element.stringValue = value.stringValue;
+            break;
+        case ScriptType::Bool:
+            element.boolValue = value.boolValue;
+            break;
+        case ScriptType::Float:
+            element.floatValue = value.floatValue;
+            break;
+        default:
+            break;
+    }
+    return element;
+}
+
+tErgebnis ElementValue(const tElement& element) {
+    tErgebnis value;
+    value.typeCode = element.typeCode;
+    value.intValue = element.intValue;
+    value.stringValue = element.stringValue;
+    value.boolValue = element.boolValue;
+    value.floatValue = element.floatValue;
+    return value;
+}
+
 }  // namespace nirq

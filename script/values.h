@@ -108,6 +108,11 @@ struct tErgebnis {
     static tErgebnis ofFloat(double value);
 };
 
+// An array slot holding `value`: its type and the field of that type.
+tElement ElementOf(const tErgebnis& value);
+// The value held by an array slot.
+tErgebnis ElementValue(const tElement& element);
+
 // A node of a struct variable's member list.
 struct tMember {
     std::string memberName;

@@ -13,38 +13,6 @@ std::string_view memberPart(std::string_view fullName) {
     return dot == std::string_view::npos ? std::string_view() : trimText(fullName.substr(dot + 1));
 }
 
-tElement elementFrom(const tErgebnis& value) {
-    tElement element;
-    element.typeCode = value.typeCode;
-    switch (value.typeCode) {
-        case ScriptType::Int:
-            element.intValue = value.intValue;
-            break;
-        case ScriptType::String:
-            element.stringValue = value.stringValue;
-            break;
-        case ScriptType::Bool:
-            element.boolValue = value.boolValue;
-            break;
-        case ScriptType::Float:
-            element.floatValue = value.floatValue;
-            break;
-        default:
-            break;
-    }
-    return element;
-}
-
-tErgebnis elementValue(const tElement& element) {
-    tErgebnis value;
-    value.typeCode = element.typeCode;
-    value.intValue = element.intValue;
-    value.stringValue = element.stringValue;
-    value.boolValue = element.boolValue;
-    value.floatValue = element.floatValue;
-    return value;
-}
-
 }  // namespace
 
 tVariable* TCInterpreter::FindVariable(tScope& scope, std::string_view name) {
@@ -173,7 +141,7 @@ tErgebnis TCInterpreter::readElement(tVariable& array, int32_t index) {
     if (index < 0 || (index > array.arrayLength && !growArray(array, index))) {
         return {};
     }
-    return elementValue(array.elements->entries[static_cast<std::size_t>(index - 1)]);
+    return ElementValue(array.elements->entries[static_cast<std::size_t>(index - 1)]);
 }
 
 // Index 0 stands for the whole array: an array value replaces it with a copy of its elements,
@@ -190,7 +158,7 @@ void TCInterpreter::writeElement(tVariable& array, const tErgebnis& value, int32
     if (index > array.arrayLength && !growArray(array, index)) {
         return;
     }
-    array.elements->entries[static_cast<std::size_t>(index - 1)] = elementFrom(value);
+    array.elements->entries[static_cast<std::size_t>(index - 1)] = ElementOf(value);
 }
 
 void TCInterpreter::replaceArray(tVariable& array, const tErgebnis& value) {
