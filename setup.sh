@@ -16,6 +16,13 @@ packages=(
   xvfb xauth fonts-liberation fonts-dejavu-core
 )
 
+# Benchmark only, installed with `./setup.sh --bench`: the reference interpreter that
+# bench/script compares nqscript with. Nothing builds, links or tests against it.
+benchmark_packages=(lua5.4)
+if [ "${1:-}" = "--bench" ]; then
+  packages+=("${benchmark_packages[@]}")
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,132 +1,171 @@
-// Statements per second of three script workloads, each against the bare cost of reading the
-// texts it runs once (the floor of an interpreter that re-scans its text on every execution).
+// The whole nqscript process against Lua 5.4 running the same algorithm, measured in the same
+// run: for each workload in workloads/ (NAME.nqs beside NAME.lua) both programs are started in
+// turn, R times each, and the processor time (user + system) of each finished process is
+// taken from the kernel. Prints the medians and the median of the pairwise ratios, and checks
+// that both programs computed the same value. Without lua5.4 on the PATH it times nqscript
+// alone and says that the reference is missing.
 //
-//   statements/s  statements, loop passes and calls run per second
-//   x_read_floor  time of the interpreter / time of one plain pass over the same texts
-#include <benchmark/benchmark.h>
+//   script_bench [--runs R]
+//
+// The machine may be shared: read the ratio, not the seconds, and compare instruction counts
+// (valgrind --tool=callgrind build/bin/nqscript bench/script/workloads/NAME.nqs) for changes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <time.h>
-
-#include <chrono>
-#include <cstdint>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "script/interpreter.h"
-#include "script/text_functions.h"
-#include "tests/support/boxrecorder.h"
+#include "bench/support/settings.h"
 
-namespace nirq {
+extern char** environ;
+
 namespace {
 
 struct Workload {
-    std::string program;
-    // The texts the run scans, each with how often it is run: the read floor reads each of
-    // them that many times.
-    std::vector<std::pair<std::string, int64_t>> executedTexts;
+    const char* name;
+    const char* description;
 };
 
-constexpr int kPasses = 2000;
+constexpr Workload kWorkloads[] = {
+    {"loop", "integer while loop, 1e6 passes"},
+    {"fib", "recursive fib(25)"},
+    {"strings", "string array of 1e4 elements"},
+};
 
-Workload integerLoop() {
-    const std::string condition = "i < " + std::to_string(kPasses);
-    const std::string body = "sum = sum + i * 3 - i / 2; i = i + 1;";
-    return {"int main() { int i; int sum; while (" + condition + ") { " + body + " } return sum; }",
-            {{condition, kPasses + 1}, {body, kPasses}}};
+constexpr const char* kLua = "lua5.4";
+
+struct Run {
+    double cpuSeconds = 0.0;
+    std::string output;
+};
+
+double seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
 }
 
-Workload recursiveCalls() {
-    // fib(15) makes 1973 calls.
-    const std::string body = "int r; r = n; if (n > 1) { r = fib(n - 1) + fib(n - 2); } return r;";
-    return {"int fib(int n) { " + body + " }\nint main() { return fib(15); }", {{body, 1973}}};
+std::string readAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
 }
 
-Workload stringsAndArrays() {
-    const std::string fill = "i = i + 1; parts[i] = 'Eintrag ' + inttostr(i);";
-    const std::string join = "i = i + 1; text = text + parts[i] + ', ';";
-    const std::string condition = "i < " + std::to_string(kPasses / 4);
-    return {
-        "string main() { string parts[]; string text; int i;\n"
-        "while (" +
-            condition + ") { " + fill +
-            " }\n"
-            "i = 0;\n"
-            "while (" +
-            condition + ") { " + join +
-            " }\n"
-            "return text; }",
-        {{condition, 2 * (kPasses / 4 + 1)}, {fill, kPasses / 4}, {join, kPasses / 4}}};
-}
-
-// One plain pass over every executed text, as often as the workload runs it.
-uint64_t readFloorOnce(const Workload& workload) {
-    uint64_t sum = 0;
-    for (const auto& [text, times] : workload.executedTexts) {
-        for (int64_t t = 0; t < times; ++t) {
-            for (const char c : text) {
-                sum += static_cast<unsigned char>(c);
-            }
-            benchmark::DoNotOptimize(sum);
-        }
+// Runs `program argument` with its standard output in a temporary file; nothing when it cannot
+// be started or does not exit with status 0.
+std::optional<Run> runOnce(const std::string& program, const std::string& argument) {
+    char outputPath[] = "/tmp/script_bench_XXXXXX";
+    const int output = mkstemp(outputPath);
+    if (output < 0) {
+        return std::nullopt;
     }
-    return sum;
-}
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output);
 
-// The machine is shared: both sides are timed in the thread's own CPU time.
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double secondsOfReadFloor(const Workload& workload) {
-    constexpr int kRepetitions = 200;
-    const double start = threadSeconds();
-    for (int r = 0; r < kRepetitions; ++r) {
-        benchmark::DoNotOptimize(readFloorOnce(workload));
+    std::optional<Run> run;
+    int status = 0;
+    rusage usage{};
+    if (spawned == 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+        WEXITSTATUS(status) == 0) {
+        run = Run{seconds(usage.ru_utime) + seconds(usage.ru_stime), readAll(outputPath)};
     }
-    return (threadSeconds() - start) / kRepetitions;
+    unlink(outputPath);
+    return run;
 }
 
-void runWorkload(benchmark::State& state, const Workload& workload) {
-    testing::SilentMessages messages;
-    TCInterpreter interpreter(messages);
-    TextFunctions textFunctions(messages);
-    HostLibrary library;
-    library.add(textFunctions.functions());
-    library.attach(interpreter);
-    interpreter.LoadProgram(workload.program);
-    const double floorSeconds = secondsOfReadFloor(workload);
-
-    const uint64_t stepsBefore = interpreter.steps();
-    const double start = threadSeconds();
-    for (auto _ : state) {
-        tErgebnis result;
-        interpreter.CallFunction("main", interpreter.GlobalScope(), result, "");
-        benchmark::DoNotOptimize(result);
+// The computed value: the last word of the output ("=> int 75025" and "75025" both give 75025).
+std::string valueOf(const std::string& output) {
+    const std::size_t end = output.find_last_not_of(" \r\n");
+    if (end == std::string::npos) {
+        return {};
     }
-    const double seconds = threadSeconds() - start;
-    const auto runs = static_cast<double>(state.iterations());
-    state.counters["statements/s"] = benchmark::Counter(
-        static_cast<double>(interpreter.steps() - stepsBefore), benchmark::Counter::kIsRate);
-    state.counters["x_read_floor"] = seconds / runs / floorSeconds;
+    const std::size_t start = output.find_last_of(' ', end);
+    return output.substr(start == std::string::npos ? 0 : start + 1,
+                         end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
-void IntegerLoop(benchmark::State& state) {
-    runWorkload(state, integerLoop());
-}
-void RecursiveCalls(benchmark::State& state) {
-    runWorkload(state, recursiveCalls());
-}
-void StringsAndArrays(benchmark::State& state) {
-    runWorkload(state, stringsAndArrays());
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-BENCHMARK(IntegerLoop)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RecursiveCalls)->Unit(benchmark::kMicrosecond);
-BENCHMARK(StringsAndArrays)->Unit(benchmark::kMicrosecond);
+bool luaAvailable() {
+    const std::optional<Run> probe = runOnce(kLua, "-v");
+    return probe.has_value();
+}
 
 }  // namespace
-}  // namespace nirq
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int runs = nirq::bench::parseSettings(argc, argv).runs;
+    const bool withLua = luaAvailable();
+    const std::string folder = SCRIPT_WORKLOADS_DIR;
+
+    std::printf("Whole processes, processor seconds (user + system), median of %d runs each\n", runs);
+    if (!withLua) {
+        std::printf(
+            "The reference is missing: %s is not on the PATH (Debian package lua5.4). "
+            "nqscript is timed alone.\n",
+            kLua);
+    }
+    std::printf("%-34s %10s %10s %8s\n", "workload", "nqscript", withLua ? kLua : "-",
+                withLua ? "ratio" : "");
+
+    bool allAgree = true;
+    for (const Workload& workload : kWorkloads) {
+        const std::string script = folder + "/" + workload.name + ".nqs";
+        const std::string reference = folder + "/" + workload.name + ".lua";
+        std::vector<double> ours;
+        std::vector<double> theirs;
+        std::vector<double> ratios;
+        std::string ourValue;
+        std::string theirValue;
+        for (int r = 0; r < runs; ++r) {
+            const std::optional<Run> a = runOnce(NQSCRIPT_PATH, script);
+            if (!a) {
+                std::fprintf(stderr, "nqscript %s failed\n", script.c_str());
+                return 1;
+            }
+            ours.push_back(a->cpuSeconds);
+            ourValue = valueOf(a->output);
+            if (!withLua) {
+                continue;
+            }
+            const std::optional<Run> b = runOnce(kLua, reference);
+            if (!b) {
+                std::fprintf(stderr, "%s %s failed\n", kLua, reference.c_str());
+                return 1;
+            }
+            theirs.push_back(b->cpuSeconds);
+            theirValue = valueOf(b->output);
+            ratios.push_back(a->cpuSeconds / std::max(b->cpuSeconds, 1e-6));
+        }
+        if (!withLua) {
+            std::printf("%-34s %10.3f\n", workload.description, median(ours));
+            continue;
+        }
+        std::printf("%-34s %10.3f %10.3f %7.1fx\n", workload.description, median(ours), median(theirs),
+                    median(ratios));
+        if (ourValue != theirValue) {
+            std::printf("  different results: nqscript %s, %s %s\n", ourValue.c_str(), kLua,
+                        theirValue.c_str());
+            allAgree = false;
+        }
+    }
+    return allAgree ? 0 : 1;
+}
