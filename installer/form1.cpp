@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <exception>
 
-#include "installer/hostfunctions.h"
 #include "package/xmlerror.h"
 #include "platform/codepage.h"
 #include "script/script_error.h"
@@ -21,30 +20,14 @@ QFont formFont(int points, bool bold) {
     return font;
 }
 
-std::string packageErrorText(const std::filesystem::path& file, const TXMLError& error) {
-    const QString name = QString::fromUtf8(file.native());
-    if (!std::filesystem::exists(file)) {
-        return qstringToAnsi(QStringLiteral(u"Das Installationspaket \u201E%1\u201C wurde nicht gefunden.\r"
-                                            u"Es muss im selben Ordner liegen wie das Installationsprogramm.")
-                                 .arg(name));
-    }
-    return qstringToAnsi(
-        QStringLiteral(u"Das Installationspaket \u201E%1\u201C ist besch\u00E4digt und kann nicht "
-                       u"gelesen werden.\r%2")
-            .arg(name, QString::fromUtf8(error.what())));
-}
-
 }  // namespace
 
-TForm1::TForm1(std::filesystem::path packageFile, MessageSink& messages)
+TForm1::TForm1(std::filesystem::path packageFile, InstallerHost& host)
     : packageFile_(std::move(packageFile)),
-      messages_(messages),
+      host_(host),
       Panel1(new QLabel(this)),
       Label1(new QLabel(Panel1)),
-      Timer1(new QTimer(this)),
-      CInterpreter1(messages),
-      textFunctions_(messages),
-      installActions_(XML1, uninstallList_, messages) {
+      Timer1(new QTimer(this)) {
     setWindowTitle(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(314, 113);
@@ -70,40 +53,22 @@ TForm1::TForm1(std::filesystem::path packageFile, MessageSink& messages)
     Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
-    hostLibrary_.add(textFunctions_.functions());
-    hostLibrary_.add(installFunctions(installActions_));
-    hostLibrary_.add(windowFunctions(messages_));
-    CInterpreter1.OnInitialize = [this](TCInterpreter& interpreter) { registerHostFunctions(interpreter); };
-    CInterpreter1.OnExecuteCustomFunction = hostLibrary_.executor();
     onFinished = [](int status) { QCoreApplication::exit(status); };
 }
 
 TForm1::~TForm1() = default;
 
 bool TForm1::FormCreate() {
-    try {
-        XML1.LoadFromFile(packageFile_);
-        CInterpreter1.LoadProgram(XML1.GetText(XML1.Root(), "xml.program.text"));
-    } catch (const TXMLError& error) {
-        messages_.showMessage(packageErrorText(packageFile_, error), "Fehler", MessageIcon::Error,
-                              MessageButtons::Ok);
-        return false;
-    } catch (const ScriptError& error) {
-        showError(error.message());
+    if (const std::optional<std::string> error = host_.load(packageFile_)) {
+        showError(*error);
         return false;
     }
     Timer1->start();
     return true;
 }
 
-void TForm1::registerHostFunctions(TCInterpreter& interpreter) {
-    for (const std::string_view name : kRegistrationOrder) {
-        hostLibrary_.registerFunction(interpreter, name);
-    }
-}
-
 void TForm1::showError(std::string_view text) {
-    messages_.showMessage(text, "Fehler", MessageIcon::Error, MessageButtons::Ok);
+    host_.messages().showMessage(text, "Fehler", MessageIcon::Error, MessageButtons::Ok);
 }
 
 void TForm1::Timer1Timer() {
@@ -112,8 +77,7 @@ void TForm1::Timer1Timer() {
     hide();
     int status = 0;
     try {
-        tErgebnis result;
-        CInterpreter1.CallFunction("main", CInterpreter1.GlobalScope(), result, "");
+        host_.runMain();
     } catch (const ScriptError& error) {
         showError(error.message());
         status = 1;

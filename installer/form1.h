@@ -7,13 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "installer/installactions.h"
-#include "installer/uninstalllist.h"
-#include "package/xml.h"
-#include "platform/messages.h"
-#include "script/host_library.h"
-#include "script/interpreter.h"
-#include "script/text_functions.h"
+#include "installer/installerhost.h"
 
 class QLabel;
 class QTimer;
@@ -22,8 +16,8 @@ namespace nirq {
 
 class TForm1 : public QWidget {
 public:
-    // Boxes of the script and the host go to `messages`, which must outlive the form.
-    TForm1(std::filesystem::path packageFile, MessageSink& messages);
+    // `host` runs the package's script and must outlive the form.
+    TForm1(std::filesystem::path packageFile, InstallerHost& host);
     ~TForm1() override;
 
     // Loads the package, hands its script to the interpreter (which registers the host
@@ -35,28 +29,19 @@ public:
     // ended it. By default it ends the application's event loop with that status.
     std::function<void(int)> onFinished;
 
-    // For tests: the interpreter with its function table, and the texts of the start window.
-    const TCInterpreter& interpreter() const { return CInterpreter1; }
+    // For tests: the texts of the start window.
     const QLabel& panel() const { return *Panel1; }
     const QLabel& label() const { return *Label1; }
 
 private:
     void Timer1Timer();
-    void registerHostFunctions(TCInterpreter& interpreter);
     void showError(std::string_view text);
 
     std::filesystem::path packageFile_;
-    MessageSink& messages_;
+    InstallerHost& host_;
     QLabel* Panel1;
     QLabel* Label1;
     QTimer* Timer1;
-
-    TXML XML1;
-    UninstallList uninstallList_;
-    TCInterpreter CInterpreter1;
-    TextFunctions textFunctions_;
-    InstallActions installActions_;
-    HostLibrary hostLibrary_;
 };
 
 }  // namespace nirq

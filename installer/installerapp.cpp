@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "installer/form1.h"
+#include "installer/windowfunctions.h"
 #include "platform/messagebox.h"
 #include "platform/unattended.h"
 
@@ -33,7 +34,9 @@ int runInstaller(int argc, char** argv) {
 
     const std::filesystem::path package =
         std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "setup.nqsp";
-    TForm1 form(package, applicationMessages());
+    InstallerHost host(applicationMessages());
+    host.addFunctions(windowFunctions());
+    TForm1 form(package, host);
     if (!form.FormCreate()) {
         return 1;
     }

@@ -2,6 +2,20 @@
 
 namespace nirq {
 
+std::vector<tUebergabe> parameterDescriptors(const HostSignature& signature) {
+    std::vector<tUebergabe> descriptors;
+    for (const HostParameter& parameter : signature.parameters()) {
+        descriptors.push_back(TCInterpreter::MakeParameter(parameter.name, parameter.type, parameter.byRef,
+                                                           parameter.elementType));
+    }
+    return descriptors;
+}
+
+HostFunction bindHostFunction(const HostSignature& signature, std::function<void(HostCall&)> run) {
+    return HostFunction{std::string(signature.name), signature.result, parameterDescriptors(signature),
+                        std::move(run)};
+}
+
 void HostLibrary::add(HostFunction function) {
     if (index_.contains(function.name)) {
         return;

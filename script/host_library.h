@@ -7,7 +7,7 @@
 //     library.add(textFunctions.functions());
 //     library.add(myWindowFunctions());
 //     interpreter.OnInitialize = [&](TCInterpreter& self) {
-//         for (std::string_view name : kRegistrationOrder) library.registerFunction(self, name);
+//         for (const HostSignature& f : myCatalogue) library.registerFunction(self, f.name);
 //     };
 //     interpreter.OnExecuteCustomFunction = library.executor();
 
@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/host_signature.h"
 #include "script/interpreter.h"
 
 namespace nirq {
@@ -56,6 +57,9 @@ struct HostFunction {
     std::vector<tUebergabe> parameters;
     std::function<void(HostCall&)> run;
 };
+
+// A function registered as `signature` says, running `run`.
+HostFunction bindHostFunction(const HostSignature& signature, std::function<void(HostCall&)> run);
 
 class HostLibrary {
 public:

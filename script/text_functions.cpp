@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::string_view kDebugFile = "c:\\debug.txt";
 
-tUebergabe parameter(std::string_view name, ScriptType type) {
-    return TCInterpreter::MakeParameter(name, type);
-}
-
 char systemDecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
     return point.size() == 1 && point.at(0).unicode() < 0x80 ? static_cast<char>(point.at(0).unicode()) : '.';
@@ -52,65 +48,40 @@ void TextFunctions::debug(TCInterpreter& interpreter) const {
 }
 
 std::vector<HostFunction> TextFunctions::functions() {
-    using T = ScriptType;
     std::vector<HostFunction> list;
-    list.push_back({"print", T::Null, {parameter("s1", T::String)}, [this](HostCall& call) {
-                        output_.showMessage(call.text("s1"), "Ausgabe", MessageIcon::None,
-                                            MessageButtons::Ok);
-                    }});
-    list.push_back({"length", T::Int, {parameter("s1", T::String)}, [](HostCall& call) {
-                        call.returnInt(static_cast<int32_t>(call.text("s1").size()));
-                    }});
-    list.push_back({"random", T::Int, {parameter("i1", T::Int)}, [this](HostCall& call) {
-                        call.returnInt(random(call.integer("i1")));
-                    }});
-    list.push_back({"Pause", T::Null, {parameter("i1", T::Int)}, [this](HostCall& call) {
-                        const int32_t milliseconds = call.integer("i1");
-                        if (milliseconds > 0) {
-                            pause_(std::chrono::milliseconds(milliseconds));
-                        }
-                        call.returnNothing();
-                    }});
-    list.push_back({"DEBUG", T::Null, {}, [this](HostCall& call) { debug(call.interpreter); }});
-    list.push_back({"rgb",
-                    T::Int,
-                    {parameter("r", T::Int), parameter("g", T::Int), parameter("b", T::Int)},
-                    [](HostCall& call) {
-                        call.returnInt(rgbColor(call.integer("r"), call.integer("g"), call.integer("b")));
-                    }});
-    list.push_back({"inttostr", T::String, {parameter("i1", T::Int)}, [](HostCall& call) {
-                        call.returnText(std::to_string(call.integer("i1")));
-                    }});
-    list.push_back({"round", T::Int, {parameter("f1", T::Float)}, [](HostCall& call) {
-                        call.returnInt(roundHalfEven(call.number("f1")));
-                    }});
-    list.push_back({"floattostr",
-                    T::String,
-                    {parameter("f1", T::Float), parameter("i1", T::Int)},
-                    [this](HostCall& call) {
-                        call.returnText(
-                            formatFixed(call.number("f1"), call.integer("i1"), decimalSeparator_));
-                    }});
-    list.push_back({"replace",
-                    T::String,
-                    {parameter("s1", T::String), parameter("s2", T::String), parameter("s3", T::String)},
-                    [](HostCall& call) {
-                        call.returnText(replaceText(call.text("s1"), call.text("s2"), call.text("s3"),
-                                                    call.interpreter.limits().maxStringLength));
-                    }});
-    list.push_back({"MD5", T::String, {parameter("s1", T::String)}, [](HostCall& call) {
-                        call.returnText(md5Hex(call.text("s1")));
-                    }});
-    list.push_back({"booltostr", T::String, {parameter("b1", T::Bool)}, [](HostCall& call) {
-                        call.returnText(BoolToText(call.flag("b1")));
-                    }});
-    list.push_back({"substr",
-                    T::String,
-                    {parameter("s1", T::String), parameter("startpos", T::Int), parameter("count", T::Int)},
-                    [](HostCall& call) {
-                        call.returnText(
-                            substrText(call.text("s1"), call.integer("startpos"), call.integer("count")));
-                    }});
+    const auto add = [&list](std::string_view name, std::function<void(HostCall&)> run) {
+        list.push_back(bindHostFunction(*findSignature(kTextFunctionSignatures, name), std::move(run)));
+    };
+    add("print", [this](HostCall& call) {
+        output_.showMessage(call.text("s1"), "Ausgabe", MessageIcon::None, MessageButtons::Ok);
+    });
+    add("length", [](HostCall& call) { call.returnInt(static_cast<int32_t>(call.text("s1").size())); });
+    add("random", [this](HostCall& call) { call.returnInt(random(call.integer("i1"))); });
+    add("Pause", [this](HostCall& call) {
+        const int32_t milliseconds = call.integer("i1");
+        if (milliseconds > 0) {
+            pause_(std::chrono::milliseconds(milliseconds));
+        }
+        call.returnNothing();
+    });
+    add("DEBUG", [this](HostCall& call) { debug(call.interpreter); });
+    add("rgb", [](HostCall& call) {
+        call.returnInt(rgbColor(call.integer("r"), call.integer("g"), call.integer("b")));
+    });
+    add("inttostr", [](HostCall& call) { call.returnText(std::to_string(call.integer("i1"))); });
+    add("round", [](HostCall& call) { call.returnInt(roundHalfEven(call.number("f1"))); });
+    add("floattostr", [this](HostCall& call) {
+        call.returnText(formatFixed(call.number("f1"), call.integer("i1"), decimalSeparator_));
+    });
+    add("replace", [](HostCall& call) {
+        call.returnText(replaceText(call.text("s1"), call.text("s2"), call.text("s3"),
+                                    call.interpreter.limits().maxStringLength));
+    });
+    add("MD5", [](HostCall& call) { call.returnText(md5Hex(call.text("s1"))); });
+    add("booltostr", [](HostCall& call) { call.returnText(BoolToText(call.flag("b1"))); });
+    add("substr", [](HostCall& call) {
+        call.returnText(substrText(call.text("s1"), call.integer("startpos"), call.integer("count")));
+    });
     return list;
 }
 

@@ -3,6 +3,7 @@
 // DEBUG, rgb, inttostr, round, floattostr, replace, MD5, booltostr and substr. Any host adds
 // them to its HostLibrary; `print` shows its text through the host's MessageSink.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -15,13 +16,31 @@
 
 namespace nirq {
 
+// The registrations of the thirteen functions. A host's catalogue of all its functions takes
+// these entries from here.
+inline constexpr std::array<HostSignature, 13> kTextFunctionSignatures = {{
+    {"print", ScriptType::Null, {textParameter("s1")}},
+    {"length", ScriptType::Int, {textParameter("s1")}},
+    {"random", ScriptType::Int, {intParameter("i1")}},
+    {"Pause", ScriptType::Null, {intParameter("i1")}},
+    {"DEBUG", ScriptType::Null, {}},
+    {"rgb", ScriptType::Int, {intParameter("r"), intParameter("g"), intParameter("b")}},
+    {"inttostr", ScriptType::String, {intParameter("i1")}},
+    {"round", ScriptType::Int, {floatParameter("f1")}},
+    {"floattostr", ScriptType::String, {floatParameter("f1"), intParameter("i1")}},
+    {"replace", ScriptType::String, {textParameter("s1"), textParameter("s2"), textParameter("s3")}},
+    {"MD5", ScriptType::String, {textParameter("s1")}},
+    {"booltostr", ScriptType::String, {boolParameter("b1")}},
+    {"substr", ScriptType::String, {textParameter("s1"), intParameter("startpos"), intParameter("count")}},
+}};
+
 class TextFunctions {
 public:
     // `output` receives the boxes of print; it must outlive this object.
     explicit TextFunctions(MessageSink& output);
 
-    // The thirteen functions in registration order, bound to this object, which must outlive
-    // them.
+    // The thirteen functions as kTextFunctionSignatures registers them, bound to this object,
+    // which must outlive them.
     std::vector<HostFunction> functions();
 
     // Pause sleeps through this; tests and fuzzing replace it.

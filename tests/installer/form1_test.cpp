@@ -7,7 +7,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "installer/hostfunctions.h"
+#include "installer/hostcatalogue.h"
+#include "installer/windowfunctions.h"
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
 #include "support/boxrecorder.h"
@@ -44,8 +45,23 @@ protected:
 
 QApplication* Form1Test::application_ = nullptr;
 
+TEST_F(Form1Test, EveryCatalogueFunctionIsRegisteredInOrderAfterTheScriptsOwn) {
+    InstallerHost host(boxes_);
+    host.addFunctions(windowFunctions());
+    ASSERT_EQ(host.load(package("int eigene() { return 1; }\nmain() { }")), std::nullopt);
+    const std::vector<tFunctionEntry>& table = host.interpreter().functions();
+    ASSERT_EQ(table.size(), 2u + hostCatalogue().size());
+    EXPECT_FALSE(table[0].hostFlag);
+    for (std::size_t i = 0; i < hostCatalogue().size(); ++i) {
+        EXPECT_TRUE(table[i + 2].hostFlag);
+        EXPECT_EQ(table[i + 2].name, hostCatalogue()[i].name);
+        EXPECT_EQ(table[i + 2].resultType, hostCatalogue()[i].result);
+    }
+}
+
 TEST_F(Form1Test, StartWindowShowsFor600MillisecondsThenMainRuns) {
-    TForm1 form(package("main() { print('Hallo'); }"), boxes_);
+    InstallerHost host(boxes_);
+    TForm1 form(package("main() { print('Hallo'); }"), host);
     std::optional<int> status;
     form.onFinished = [&](int code) { status = code; };
     QElapsedTimer clock;
@@ -75,49 +91,6 @@ TEST_F(Form1Test, StartWindowShowsFor600MillisecondsThenMainRuns) {
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0],
               (testing::RecordedBox{"Hallo", "Ausgabe", MessageIcon::None, MessageButtons::Ok}));
-}
-
-TEST_F(Form1Test, RegistersAll66HostFunctionsInOrderAfterTheScriptsOwn) {
-    TForm1 form(package("int eigene() { return 1; }\nmain() { }"), boxes_);
-    ASSERT_TRUE(form.FormCreate());
-    const std::vector<tFunctionEntry>& table = form.interpreter().functions();
-    ASSERT_EQ(table.size(), 2u + kRegistrationOrder.size());
-    EXPECT_FALSE(table[0].hostFlag);
-    for (std::size_t i = 0; i < kRegistrationOrder.size(); ++i) {
-        EXPECT_TRUE(table[i + 2].hostFlag);
-        EXPECT_EQ(table[i + 2].name, kRegistrationOrder[i]);
-    }
-
-    // A few registrations in full: parameter names and types are what scripts pass by.
-    const auto entry = [&](std::string_view name) -> const tFunctionEntry& {
-        return *std::find_if(table.begin(), table.end(),
-                             [&](const tFunctionEntry& e) { return e.name == name; });
-    };
-    const tFunctionEntry& install = entry("InstallFile");
-    EXPECT_EQ(install.parameterCount, 1);
-    EXPECT_EQ(install.parameters[0].name, "s1");
-    EXPECT_EQ(install.parameters[1].name, "s2");
-    EXPECT_EQ(install.parameters[1].typeCode, ScriptType::String);
-
-    const tFunctionEntry& items = entry("getStartmenuItems");
-    EXPECT_EQ(items.parameters[0].name, "a1");
-    EXPECT_EQ(items.parameters[0].typeCode, ScriptType::Array);
-    EXPECT_EQ(items.parameters[0].elementType, ScriptType::String);
-    EXPECT_TRUE(items.parameters[0].byRef);
-
-    const tFunctionEntry& position = entry("SetPosition");
-    EXPECT_EQ(position.parameters[1].name, "x");
-    EXPECT_EQ(position.parameters[2].typeCode, ScriptType::Int);
-
-    const tFunctionEntry& folders = entry("getProgramFilesDir");
-    EXPECT_EQ(folders.resultType, ScriptType::String);
-    EXPECT_EQ(folders.parameterCount, 0);
-    EXPECT_EQ(folders.parameters[0].name, "");
-    EXPECT_EQ(folders.parameters[0].typeCode, ScriptType::Null);
-
-    EXPECT_EQ(entry("ShellExecute").resultType, ScriptType::Int);
-    EXPECT_EQ(entry("isChecked").resultType, ScriptType::Bool);
-    EXPECT_EQ(entry("substr").parameters[1].name, "startpos");
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "installer/installerhost.h"
+
+#include <QString>
+
+#include "installer/hostcatalogue.h"
+#include "installer/installfunctions.h"
+#include "package/xmlerror.h"
+#include "platform/codepage.h"
+#include "script/script_error.h"
+
+namespace nirq {
+namespace {
+
+std::string packageErrorText(const std::filesystem::path& file, const TXMLError& error) {
+    const QString name = QString::fromUtf8(file.native());
+    if (!std::filesystem::exists(file)) {
+        return qstringToAnsi(QStringLiteral(u"Das Installationspaket \u201E%1\u201C wurde nicht gefunden.\r"
+                                            u"Es muss im selben Ordner liegen wie das Installationsprogramm.")
+                                 .arg(name));
+    }
+    return qstringToAnsi(
+        QStringLiteral(u"Das Installationspaket \u201E%1\u201C ist besch\u00E4digt und kann nicht "
+                       u"gelesen werden.\r%2")
+            .arg(name, QString::fromUtf8(error.what())));
+}
+
+}  // namespace
+
+InstallerHost::InstallerHost(MessageSink& messages)
+    : messages_(messages),
+      CInterpreter1(messages),
+      textFunctions_(messages),
+      installActions_(XML1, uninstallList_, messages) {
+    hostLibrary_.add(textFunctions_.functions());
+    hostLibrary_.add(installFunctions(installActions_));
+    hostLibrary_.add(questionFunctions(messages_));
+    CInterpreter1.OnInitialize = [this](TCInterpreter& interpreter) {
+        registerCatalogue(hostLibrary_, interpreter);
+    };
+    CInterpreter1.OnExecuteCustomFunction = hostLibrary_.executor();
+}
+
+void InstallerHost::addFunctions(std::vector<HostFunction> functions) {
+    hostLibrary_.add(std::move(functions));
+}
+
+std::optional<std::string> InstallerHost::load(const std::filesystem::path& packageFile) {
+    try {
+        XML1.LoadFromFile(packageFile);
+        CInterpreter1.LoadProgram(XML1.GetText(XML1.Root(), "xml.program.text"));
+    } catch (const TXMLError& error) {
+        return packageErrorText(packageFile, error);
+    } catch (const ScriptError& error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
+void InstallerHost::runMain() {
+    tErgebnis result;
+    CInterpreter1.CallFunction("main", CInterpreter1.GlobalScope(), result, "");
+}
+
+}  // namespace nirq

@@ -1,0 +1,53 @@
+#pragma once
+// The installer without its windows: the package, the interpreter with the host library, the
+// uninstall data. The start window loads a package through it and runs the script's "main";
+// the window functions join its library before the package is loaded.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installer/installactions.h"
+#include "installer/uninstalllist.h"
+#include "package/xml.h"
+#include "platform/messages.h"
+#include "script/host_library.h"
+#include "script/interpreter.h"
+#include "script/text_functions.h"
+
+namespace nirq {
+
+class InstallerHost {
+public:
+    // Boxes of the script and of the host go to `messages`, which must outlive the host.
+    explicit InstallerHost(MessageSink& messages);
+
+    // Adds functions to the host library; the catalogue's functions that the library then has
+    // are registered when a package is loaded.
+    void addFunctions(std::vector<HostFunction> functions);
+
+    // Loads the package and hands its script to the interpreter, which registers the host
+    // functions. Gives the text of the error box (Windows-1252) for a package that is missing or
+    // damaged or a script that cannot be loaded.
+    std::optional<std::string> load(const std::filesystem::path& packageFile);
+
+    // Calls the script's "main". Errors that end the run are thrown.
+    void runMain();
+
+    TCInterpreter& interpreter() { return CInterpreter1; }
+    const TCInterpreter& interpreter() const { return CInterpreter1; }
+    const TXML& package() const { return XML1; }
+    MessageSink& messages() { return messages_; }
+
+private:
+    MessageSink& messages_;
+    TXML XML1;
+    UninstallList uninstallList_;
+    TCInterpreter CInterpreter1;
+    TextFunctions textFunctions_;
+    InstallActions installActions_;
+    HostLibrary hostLibrary_;
+};
+
+}  // namespace nirq

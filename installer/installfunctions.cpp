@@ -1,0 +1,51 @@
+#include "installer/installfunctions.h"
+
+#include "installer/hostcatalogue.h"
+
+namespace nirq {
+
+std::vector<HostFunction> installFunctions(InstallActions& actions) {
+    InstallActions* a = &actions;
+    std::vector<HostFunction> list;
+    const auto add = [&list](std::string_view name, std::function<void(HostCall&)> run) {
+        list.push_back(catalogueFunction(name, std::move(run)));
+    };
+    add("InstallFile", [a](HostCall& call) {
+        a->InstallFile(call.text("s1"), call.text("s2"));
+        call.returnNothing();
+    });
+    add("createLink", [a](HostCall& call) { a->createLink(call.text("s1"), call.text("s2")); });
+    add("WriteRegistryString",
+        [a](HostCall& call) { a->WriteRegistryString(call.text("s1"), call.text("s2")); });
+    add("ShellExecute",
+        [a](HostCall& call) { a->ShellExecute(call.text("s1"), call.text("s2"), call.text("s3")); });
+    add("AddToUninstallData",
+        [a](HostCall& call) { a->AddToUninstallData(call.text("s1"), call.text("s2")); });
+    add("SaveUninstallData", [a](HostCall& call) { a->SaveUninstallData(call.text("s1")); });
+    add("getProgramFilesDir", [a](HostCall& call) { call.returnText(a->getProgramFilesDir()); });
+    add("getDesktopDir", [a](HostCall& call) { call.returnText(a->getDesktopDir()); });
+    add("getStartmenuDir", [a](HostCall& call) { call.returnText(a->getStartmenuDir()); });
+    add("getStartmenuItems", [a](HostCall& call) {
+        int32_t n = 0;
+        for (const std::string& name : a->getStartmenuItems()) {
+            call.interpreter.WriteVariable(call.stack, "a1", tErgebnis::ofString(name), ++n);
+        }
+    });
+    add("directoryExists", [a](HostCall& call) { call.returnBool(a->directoryExists(call.text("s1"))); });
+    add("extractFileDrive", [](HostCall& call) { call.returnText(extractFileDrive(call.text("s1"))); });
+    add("getFileSizeFromXML",
+        [a](HostCall& call) { call.returnInt(a->getFileSizeFromXML(call.text("s1"))); });
+    add("getStringFromXML", [a](HostCall& call) { call.returnText(a->getStringFromXML(call.text("s1"))); });
+    add("getTokenNumber", [a](HostCall& call) { call.returnInt(a->getTokenNumber(call.text("s1"))); });
+    return list;
+}
+
+std::vector<HostFunction> questionFunctions(MessageSink& messages) {
+    return {catalogueFunction("AskYesNo", [&messages](HostCall& call) {
+        const MessageAnswer answer =
+            messages.showMessage(call.text("s1"), "Frage", MessageIcon::Question, MessageButtons::YesNo);
+        call.returnBool(answer == MessageAnswer::Yes);
+    })};
+}
+
+}  // namespace nirq

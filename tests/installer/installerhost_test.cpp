@@ -1,0 +1,100 @@
+// The installer without windows: its catalogue of host functions and how a package's script
+// meets them.
+#include "installer/installerhost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "installer/hostcatalogue.h"
+#include "package/setuppackage.h"
+#include "package/treewriter.h"
+#include "support/boxrecorder.h"
+#include "support/temporaryhome.h"
+
+namespace nirq {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(HostCatalogue, Has66UniqueNamesInRegistrationOrderAndFindsThemExactly) {
+    const std::span<const HostSignature> catalogue = hostCatalogue();
+    ASSERT_EQ(catalogue.size(), 66u);
+    EXPECT_EQ(catalogue.front().name, "print");
+    EXPECT_EQ(catalogue[41].name, "ShowFolderDialog");
+    EXPECT_EQ(catalogue.back().name, "substr");
+    std::set<std::string_view> names;
+    for (const HostSignature& function : catalogue) {
+        EXPECT_TRUE(names.insert(function.name).second) << function.name;
+        EXPECT_EQ(findHostFunction(function.name), &function);
+    }
+    EXPECT_EQ(findHostFunction("Print"), nullptr);
+    EXPECT_EQ(findHostFunction("main"), nullptr);
+    EXPECT_THROW(catalogueFunction("Print", nullptr), std::logic_error);
+}
+
+class InstallerHostTest : public ::testing::Test {
+protected:
+    fs::path package(const std::string& script) {
+        const fs::path file = home_.root() / "setup.nqsp";
+        writeTreeFile(makeSetupPackage(script, {}), file);
+        return file;
+    }
+
+    testing::TemporaryHome home_;
+    testing::BoxRecorder boxes_;
+    InstallerHost host_{boxes_};
+};
+
+// Without its windows the host registers the catalogue's other functions in their order.
+TEST_F(InstallerHostTest, RegistersItsFunctionsWithTheCataloguesParameters) {
+    ASSERT_EQ(host_.load(package("main() { }")), std::nullopt);
+    const std::vector<tFunctionEntry>& table = host_.interpreter().functions();
+    const auto entry = [&](std::string_view name) -> const tFunctionEntry& {
+        const auto found =
+            std::find_if(table.begin(), table.end(), [&](const tFunctionEntry& e) { return e.name == name; });
+        EXPECT_NE(found, table.end()) << name;
+        return *found;
+    };
+    EXPECT_LT(&entry("print"), &entry("InstallFile"));
+    EXPECT_LT(&entry("AskYesNo"), &entry("substr"));
+
+    const tFunctionEntry& install = entry("InstallFile");
+    EXPECT_EQ(install.parameterCount, 1);
+    EXPECT_EQ(install.parameters[0].name, "s1");
+    EXPECT_EQ(install.parameters[1].name, "s2");
+    EXPECT_EQ(install.parameters[1].typeCode, ScriptType::String);
+
+    const tFunctionEntry& items = entry("getStartmenuItems");
+    EXPECT_EQ(items.parameters[0].name, "a1");
+    EXPECT_EQ(items.parameters[0].typeCode, ScriptType::Array);
+    EXPECT_EQ(items.parameters[0].elementType, ScriptType::String);
+    EXPECT_TRUE(items.parameters[0].byRef);
+
+    const tFunctionEntry& folders = entry("getProgramFilesDir");
+    EXPECT_EQ(folders.resultType, ScriptType::String);
+    EXPECT_EQ(folders.parameterCount, 0);
+    EXPECT_EQ(folders.parameters[0].name, "");
+    EXPECT_EQ(folders.parameters[0].typeCode, ScriptType::Null);
+
+    EXPECT_EQ(entry("ShellExecute").resultType, ScriptType::Int);
+    EXPECT_EQ(entry("substr").parameters[1].name, "startpos");
+    EXPECT_EQ(entry("floattostr").parameters[0].typeCode, ScriptType::Float);
+}
+
+TEST_F(InstallerHostTest, RunsMainAndReportsAMissingPackage) {
+    ASSERT_EQ(host_.load(package("main() { if (AskYesNo('Weiter?')) { print('Ja'); } }")), std::nullopt);
+    host_.runMain();
+    ASSERT_EQ(boxes_.boxes.size(), 2u);
+    EXPECT_EQ(boxes_.boxes[0].caption, "Frage");
+    EXPECT_EQ(boxes_.boxes[1].text, "Ja");
+
+    InstallerHost other(boxes_);
+    const std::optional<std::string> error = other.load(home_.root() / "fehlt.nqsp");
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("wurde nicht gefunden"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nirq
