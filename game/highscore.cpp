@@ -1,7 +1,6 @@
 #include "game/highscore.h"
 
 #include <QDate>
-#include <QLocale>
 #include <fstream>
 
 #include "platform/atomicfile.h"
@@ -53,8 +52,10 @@ std::string_view OhneRandzeichen(std::string_view text) {
     return text;
 }
 
-std::string SystemdatumKurz() {
-    return qstringToAnsi(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+// Day, month and four-digit year whatever the locale: a locale's short format may be longer
+// than the 10 characters an entry holds and would lose the year's last digit.
+std::string DatumHeute() {
+    return qstringToAnsi(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 }  // namespace
@@ -96,7 +97,7 @@ std::string SollPruefsumme(const tHighscoreEintrag& eintrag) {
 }
 
 THighscore::THighscore(std::filesystem::path datei, MessageSink& meldungen)
-    : FDatei(std::move(datei)), FMeldungen(meldungen), FHeute(SystemdatumKurz) {
+    : FDatei(std::move(datei)), FMeldungen(meldungen), FHeute(DatumHeute) {
     Standardtabelle();
 }
 

@@ -84,7 +84,7 @@ public:
     // table starts as the default table.
     THighscore(std::filesystem::path datei, MessageSink& meldungen);
 
-    // Today's date as the entries store it; the system's short date format by default.
+    // Today's date as the entries store it; "dd.MM.yyyy" by default.
     void DatumsquelleSetzen(std::function<std::string()> heute) { FHeute = std::move(heute); }
 
     // Reads the file. A missing file gives the default table; a file that fails the check, is
@@ -110,6 +110,8 @@ public:
     // The 996 bytes of the block as they go into the file.
     std::array<char, BlockGroesse> Block() const;
     const std::filesystem::path& Datei() const { return FDatei; }
+    // The file that the next load reads or the next save writes.
+    void DateiSetzen(std::filesystem::path datei) { FDatei = std::move(datei); }
 
 private:
     void Standardtabelle();

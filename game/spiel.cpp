@@ -50,11 +50,15 @@ void TSpiel::SpalteFuellen(int spalte) {
     }
 }
 
-tKlick TSpiel::Klick(int x, int y) {
+tZelle ZelleBei(int x, int y) {
+    return {x / Zellbreite, y / Zellhoehe};
+}
+
+tKlick TSpiel::Klick(tZelle zelle) {
     tKlick klick;
-    klick.Spalte = x / Zellbreite;
-    klick.Zeile = y / Zellhoehe;
-    if (x < 0 || y < 0 || !TSpielfeld::ImSpielbereich(klick.Spalte, klick.Zeile) ||
+    klick.Spalte = zelle.Spalte;
+    klick.Zeile = zelle.Zeile;
+    if (!TSpielfeld::ImSpielbereich(klick.Spalte, klick.Zeile) ||
         Spielfeld.Stein(klick.Spalte, klick.Zeile) == KeinStein) {
         return klick;
     }

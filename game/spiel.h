@@ -24,6 +24,17 @@ enum class KlickArt {
     Gruppe,       // a group of two or more stones: scored, to be removed with GruppeAbraeumen
 };
 
+// A cell of the board: column and row, numbered from 1.
+struct tZelle {
+    int Spalte = 0;
+    int Zeile = 0;
+    bool operator==(const tZelle&) const = default;
+};
+
+// The cell under pixel (x, y) of the board's paint area: column x div 30, row y div 29, with
+// the division truncated; pixels left of or above the board give column or row 0 or less.
+tZelle ZelleBei(int x, int y);
+
 struct tKlick {
     KlickArt Art = KlickArt::Daneben;
     int Spalte = 0;
@@ -73,10 +84,11 @@ public:
     // Fills all 10 cells of column 1..16 with random stones; one column in three is rich in gold.
     void SpalteFuellen(int spalte);
 
-    // A click at pixel (x, y) of the board. A group of two or more stones is scored at once
-    // (gold earns its value, any other colour costs a point); removing it is left to
-    // GruppeAbraeumen, so that the window can first play its sounds and show the score.
-    tKlick Klick(int x, int y);
+    // A click on the cell. A cell outside columns 1..16 and rows 1..10, or an empty one, is a
+    // miss. A group of two or more stones is scored at once (gold earns its value, any other
+    // colour costs a point); removing it is left to GruppeAbraeumen, so that the window can
+    // first play its sounds and show the score.
+    tKlick Klick(tZelle zelle);
 
     // Removes the group at the cell in three passes: the stones shrink in two frames, then
     // vanish; `nachDurchgang` runs after each pass to show a frame. Then the stones fall.

@@ -1,9 +1,13 @@
 #include "game/highscore.h"
 
+#include "game/highscoreort.h"
+
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -291,6 +295,14 @@ TEST_F(Highscore, ResultsAreSortedInWithTiesBelowOlderEntries) {
     EXPECT_EQ(tabelle->Eintrag(11).Name.Text(), "Zu wenig");
 }
 
+TEST_F(Highscore, DatesAreDayMonthAndFourDigitYearWhateverTheLocale) {
+    THighscore tabelle(pfad, meldungen);
+    tabelle.HighscoreEintragen("Anna", 100, 1);
+    const std::string datum(tabelle.Eintrag(1).Datum.Text());
+    EXPECT_EQ(datum, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString());
+    EXPECT_EQ(tabelle.Eintrag(2).Datum.Text(), datum) << "the default table is dated alike";
+}
+
 TEST_F(Highscore, NamesKeepTheirBytesAndAreCutToThirtyCharacters) {
     auto tabelle = Tabelle();
     tabelle->HighscoreLaden();
@@ -317,6 +329,30 @@ TEST_F(Highscore, NamesKeepTheirBytesAndAreCutToThirtyCharacters) {
               "e ");
     EXPECT_EQ(gelesen->Eintrag(2).Pruefsumme.Text(), md5Hex("J\xFCrgen Stra\xDF"
                                                             "e15.02.20042002"));
+}
+
+TEST_F(Highscore, FileLivesBesideTheProgramOrElseInTheDataFolderAndIsReadFromWhereItWasWrittenLast) {
+    const std::filesystem::path basis = pfad.parent_path();
+    const THighscoreOrt beschreibbar{basis / "programm", basis / "daten"};
+    std::filesystem::create_directory(beschreibbar.Programmordner);
+    EXPECT_EQ(beschreibbar.Lesen(), basis / "programm" / "highscore.dat") << "neither file exists yet";
+    EXPECT_EQ(beschreibbar.Schreiben(), basis / "programm" / "highscore.dat");
+
+    // A program folder that cannot take the file (here: one that is gone) sends it to the data
+    // folder, which is made for it.
+    const THighscoreOrt gesperrt{basis / "weg", basis / "daten"};
+    EXPECT_EQ(gesperrt.Schreiben(), basis / "daten" / "highscore.dat");
+    EXPECT_TRUE(std::filesystem::is_directory(basis / "daten"));
+
+    const auto jetzt = std::filesystem::file_time_type::clock::now();
+    std::ofstream(basis / "daten" / "highscore.dat") << "d";
+    EXPECT_EQ(beschreibbar.Lesen(), basis / "daten" / "highscore.dat") << "only the data folder has one";
+    std::ofstream(basis / "programm" / "highscore.dat") << "p";
+    std::filesystem::last_write_time(basis / "programm" / "highscore.dat", jetzt - std::chrono::hours(1));
+    std::filesystem::last_write_time(basis / "daten" / "highscore.dat", jetzt);
+    EXPECT_EQ(beschreibbar.Lesen(), basis / "daten" / "highscore.dat");
+    std::filesystem::last_write_time(basis / "programm" / "highscore.dat", jetzt + std::chrono::hours(1));
+    EXPECT_EQ(beschreibbar.Lesen(), basis / "programm" / "highscore.dat");
 }
 
 }  // namespace

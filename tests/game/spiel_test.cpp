@@ -1,9 +1,12 @@
 #include "game/spiel.h"
 
+#include "game/autospieler.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -85,7 +88,7 @@ TEST(Klick, ScoresAndClearsAccordingToWhatWasHit) {
         TSpiel spiel(zufall);
         spiel.Spielfeld = Brett(brett);
         spiel.Punkte = fall.punkteVorher;
-        const tKlick klick = spiel.Klick(fall.x, fall.y);
+        const tKlick klick = spiel.Klick(ZelleBei(fall.x, fall.y));
         EXPECT_EQ(klick.Art, fall.art) << fall.name;
         EXPECT_EQ(klick.Anzahl, fall.anzahl) << fall.name;
         EXPECT_EQ(spiel.Punkte, fall.punkteNachher) << fall.name << ": the score changes before the removal";
@@ -104,10 +107,27 @@ TEST(Klick, FullBoardOfGoldScoresTheHighestValue) {
             spiel.Spielfeld.Feld(s, z).Stein = Gold;
         }
     }
-    const tKlick klick = spiel.Klick(300, 200);
+    const tKlick klick = spiel.Klick({10, 7});
     EXPECT_EQ(klick.Anzahl, 160);
     EXPECT_EQ(klick.Wert, 1024000);
     EXPECT_EQ(spiel.Punkte, 1024000);
+}
+
+TEST(WertvollsteGruppe, PrefersTheRichestGoldGroupThenTheLargestOther) {
+    struct Fall {
+        const char* name;
+        std::vector<std::string> brett;
+        std::optional<tZelle> erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"no group at all", {"1212", "2121"}, std::nullopt},
+        {"gold pair beats a large red group", {"2222.", "22211"}, tZelle{4, 10}},
+        {"larger gold group wins", {"11.3311", "22.3311"}, tZelle{6, 9}},
+        {"without gold the largest group", {"33.2", "33.2"}, tZelle{1, 9}},
+    };
+    for (const Fall& fall : faelle) {
+        EXPECT_EQ(WertvollsteGruppe(Brett(fall.brett)), fall.erwartet) << fall.name;
+    }
 }
 
 TEST(GruppeAbraeumen, ShrinksInTwoFramesThenRemovesAndDrops) {
