@@ -5,11 +5,9 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
-#include <exception>
 
-#include "package/xmlerror.h"
 #include "platform/codepage.h"
-#include "script/script_error.h"
+#include "platform/handlerguard.h"
 
 namespace nirq {
 namespace {
@@ -51,7 +49,7 @@ TForm1::TForm1(std::filesystem::path packageFile, InstallerHost& host)
 
     Timer1->setInterval(600);
     Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1Timer(); }));
 
     onFinished = [](int status) { QCoreApplication::exit(status); };
 }
@@ -78,17 +76,8 @@ void TForm1::Timer1Timer() {
     int status = 0;
     try {
         host_.runMain();
-    } catch (const ScriptError& error) {
-        showError(error.message());
-        status = 1;
-    } catch (const TXMLError& error) {  // a package path with an index that is not a number
-        showError(qstringToAnsi(QString::fromUtf8(error.what())));
-        status = 1;
-    } catch (const std::bad_alloc&) {
-        showError("Zu wenig Arbeitsspeicher!");
-        status = 1;
-    } catch (const std::exception& error) {
-        showError(qstringToAnsi(QString::fromLocal8Bit(error.what())));
+    } catch (...) {  // also what a click function inside a modal window threw
+        showError(qstringToAnsi(errorMessage(std::current_exception())));
         status = 1;
     }
     onFinished(status);

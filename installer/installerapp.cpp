@@ -8,6 +8,8 @@
 
 #include "installer/form1.h"
 #include "installer/windowfunctions.h"
+#include "platform/codepage.h"
+#include "platform/handlerguard.h"
 #include "platform/messagebox.h"
 #include "platform/unattended.h"
 
@@ -41,7 +43,13 @@ int runInstaller(int argc, char** argv) {
         return 1;
     }
     form.show();
-    return QApplication::exec();
+    try {
+        return execApplication();
+    } catch (...) {
+        applicationMessages().showMessage(qstringToAnsi(errorMessage(std::current_exception())), "Fehler",
+                                          MessageIcon::Error, MessageButtons::Ok);
+        return 1;
+    }
 }
 
 }  // namespace nirq

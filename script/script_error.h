@@ -11,13 +11,16 @@ namespace nirq {
 class ScriptError : public std::exception {
 public:
     // `message` is Windows-1252 text, ready to be shown to the user.
-    explicit ScriptError(std::string message) : message_(std::move(message)) {}
+    explicit ScriptError(std::string message);
 
+    // Windows-1252, as the script's texts are.
     const std::string& message() const noexcept { return message_; }
-    const char* what() const noexcept override { return message_.c_str(); }
+    // The message in UTF-8, as what() is for every error that reaches an event handler's guard.
+    const char* what() const noexcept override { return utf8_.c_str(); }
 
 private:
     std::string message_;
+    std::string utf8_;
 };
 
 }  // namespace nirq
