@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/systemerror.h"
 
 namespace nirq {
 namespace {
@@ -35,32 +35,6 @@ std::string temporaryName(const std::filesystem::path& target) {
         name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
     }
     return name;
-}
-
-// German reasons for the failures a user can do something about; the rest in the system's words.
-std::string reasonText(int errorNumber) {
-    switch (errorNumber) {
-        case EACCES:
-        case EPERM:
-            return qstringToAnsi(QStringLiteral(u"Zugriff verweigert"));
-        case ENOSPC:
-        case EDQUOT:
-            return qstringToAnsi(QStringLiteral(u"Nicht genügend Speicherplatz auf dem Datenträger"));
-        case EROFS:
-            return qstringToAnsi(QStringLiteral(u"Der Datenträger ist schreibgeschützt"));
-        case ENOENT:
-            return qstringToAnsi(QStringLiteral(u"Der Ordner existiert nicht"));
-        case ENOTDIR:
-            return qstringToAnsi(QStringLiteral(u"Ein Teil des Pfades ist kein Ordner"));
-        case EISDIR:
-            return qstringToAnsi(QStringLiteral(u"Am Ziel steht ein Ordner"));
-        case ENAMETOOLONG:
-            return qstringToAnsi(QStringLiteral(u"Der Name ist zu lang"));
-        case EIO:
-            return qstringToAnsi(QStringLiteral(u"Ein-/Ausgabefehler"));
-        default:
-            return qstringToAnsi(QString::fromLocal8Bit(std::strerror(errorNumber)));
-    }
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -96,7 +70,7 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 bool AtomicFileWriter::fail(int errorNumber) {
     if (error_.empty()) {
-        error_ = reasonText(errorNumber);
+        error_ = systemErrorText(errorNumber);
     }
     discard();
     return false;

@@ -1,5 +1,6 @@
 #include "codepage.h"
 
+#include <QStringDecoder>
 #include <array>
 
 namespace nirq {
@@ -20,7 +21,7 @@ char16_t toUnicode(unsigned char byte) {
     return byte;
 }
 
-char toAnsi(char16_t unit) {
+std::optional<char> toAnsi(char16_t unit) {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
         return static_cast<char>(unit);
     }
@@ -29,7 +30,7 @@ char toAnsi(char16_t unit) {
             return static_cast<char>(0x80 + i);
         }
     }
-    return '?';
+    return std::nullopt;
 }
 
 }  // namespace
@@ -53,9 +54,36 @@ std::string qstringToAnsi(const QString& text) {
             ansi.push_back('?');
             continue;
         }
-        ansi.push_back(toAnsi(unit));
+        ansi.push_back(toAnsi(unit).value_or('?'));
     }
     return ansi;
+}
+
+std::optional<std::string> qstringToAnsiExactly(const QString& text) {
+    std::string ansi;
+    ansi.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text) {
+        const std::optional<char> byte = toAnsi(c.unicode());  // a surrogate half never maps
+        if (!byte) {
+            return std::nullopt;
+        }
+        ansi.push_back(*byte);
+    }
+    return ansi;
+}
+
+Utf8Conversion utf8ToAnsiExactly(std::string_view utf8, std::string& ansi) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    if (decoder.hasError()) {
+        return Utf8Conversion::InvalidUtf8;
+    }
+    std::optional<std::string> exact = qstringToAnsiExactly(text);
+    if (!exact) {
+        return Utf8Conversion::NotInWindows1252;
+    }
+    ansi = std::move(*exact);
+    return Utf8Conversion::Exact;
 }
 
 }  // namespace nirq

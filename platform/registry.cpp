@@ -1,17 +1,34 @@
 #include "platform/registry.h"
 
-#include <QFile>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QString>
+#include <cerrno>
 
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "platform/registryhive.h"
+#include "platform/systemerror.h"
 
 namespace nirq {
 namespace {
 
 QString fileName(const std::filesystem::path& file) {
     return QString::fromUtf8(file.native());
+}
+
+// "Die Datei „F“ <what>" in Windows-1252; `what` may hold %2 for `detail`.
+std::string fileMessage(const std::filesystem::path& file, const char16_t* what, const std::string& detail) {
+    return qstringToAnsi(QStringLiteral(u"Die Datei \u201E%1\u201C ").arg(fileName(file)) +
+                         QString::fromUtf16(what).arg(ansiToQString(detail)));
+}
+
+void setError(std::string* error, std::string text) {
+    if (error) {
+        *error = std::move(text);
+    }
 }
 
 std::filesystem::path homeFolder() {
@@ -26,19 +43,56 @@ RegistryHive seededLocalMachine() {
     return hive;
 }
 
+// The inter-process lock of the registry folder, held while the object lives.
+class RegistryLock {
+public:
+    explicit RegistryLock(const std::filesystem::path& folder) {
+        std::error_code ignored;  // a missing folder shows as the open's own failure
+        std::filesystem::create_directories(folder, ignored);
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                error_ = errno;
+                return;
+            }
+        }
+    }
+    ~RegistryLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);  // releases the lock
+        }
+    }
+    RegistryLock(const RegistryLock&) = delete;
+    RegistryLock& operator=(const RegistryLock&) = delete;
+
+    // 0 when the lock is held, else why not.
+    int error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
 bool save(RegistryRoot root, const RegistryHive& hive, std::string* error) {
     const std::filesystem::path file = registryFile(root);
-    std::error_code ignored;  // a missing folder shows as the write's own failure
-    std::filesystem::create_directories(file.parent_path(), ignored);
-    return writeFileAtomically(file, hive.serialize(), FileMode::Regular, true, error);
+    std::string reason;
+    if (!writeFileAtomically(file, hive.serialize(), FileMode::Regular, true, &reason)) {
+        setError(error, fileMessage(file, u"kann nicht geschrieben werden: %1", reason));
+        return false;
+    }
+    return true;
 }
 
 // The root's contents: an empty root when its file does not exist yet (HKEY_LOCAL_MACHINE then
-// gets its seed, saved at once), nullopt when the file exists but cannot be read or is damaged.
+// gets its seed, saved at once), nullopt when the file exists but cannot be read exactly.
 std::optional<RegistryHive> load(RegistryRoot root, std::string* error) {
     const std::filesystem::path file = registryFile(root);
-    QFile input(QString::fromStdString(file.string()));
-    if (!input.exists()) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
         if (root == RegistryRoot::CurrentUser) {
             return RegistryHive();
         }
@@ -46,20 +100,31 @@ std::optional<RegistryHive> load(RegistryRoot root, std::string* error) {
         save(root, seeded, nullptr);  // a read-only prefix still answers from the seed
         return seeded;
     }
-    if (!input.open(QIODevice::ReadOnly)) {
-        if (error) {
-            *error =
-                qstringToAnsi(QStringLiteral(u"Die Datei %1 kann nicht gelesen werden").arg(fileName(file)));
+    std::string bytes;
+    int readError = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        char buffer[64 << 10];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                readError = got < 0 ? errno : 0;
+                break;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(got));
         }
+        ::close(fd);
+    }
+    if (readError != 0) {
+        setError(error, fileMessage(file, u"kann nicht gelesen werden: %1", systemErrorText(readError)));
         return std::nullopt;
     }
-    const QByteArray bytes = input.readAll();
     std::string parseError;
-    std::optional<RegistryHive> hive = RegistryHive::parse(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &parseError);
-    if (!hive && error) {
-        *error = qstringToAnsi(QStringLiteral(u"Die Datei %1 ist beschädigt (%2)")
-                                   .arg(fileName(file), ansiToQString(parseError)));
+    std::optional<RegistryHive> hive = RegistryHive::parse(bytes, &parseError);
+    if (!hive) {
+        setError(error, fileMessage(file, u"ist besch\u00E4digt (%1)", parseError));
     }
     return hive;
 }
@@ -74,33 +139,83 @@ std::filesystem::path registryFile(RegistryRoot root) {
     return prefixFolder() / "registry" / (std::string(registryRootName(root)) + ".reg");
 }
 
-bool writeRegistryString(RegistryRoot root, std::string_view keyPath, std::string_view valueName,
-                         std::string_view text, std::string* error) {
-    const std::optional<std::vector<std::string>> path = RegistryHive::splitKeyPath(keyPath);
-    if (!path) {
-        if (error) {
-            *error = qstringToAnsi(QStringLiteral(u"Ungültiger Schlüssel: %1").arg(ansiToQString(keyPath)));
-        }
+bool editRegistry(RegistryRoot root, const std::function<bool(RegistryHive&)>& edit, std::string* error) {
+    const std::filesystem::path file = registryFile(root);
+    const RegistryLock lock(file.parent_path());
+    if (lock.error() != 0) {
+        setError(error, fileMessage(file, u"kann nicht gelesen werden: %1", systemErrorText(lock.error())));
         return false;
     }
     std::optional<RegistryHive> hive = load(root, error);
     if (!hive) {
         return false;
     }
-    hive->setString(*path, valueName, text);
-    return save(root, *hive, error);
+    return !edit(*hive) || save(root, *hive, error);
+}
+
+bool writeRegistryString(RegistryRoot root, std::string_view keyPath, std::string_view valueName,
+                         std::string_view text, std::string* error, RegistryWriteUndo* undo) {
+    const std::optional<std::vector<std::string>> path = RegistryHive::splitKeyPath(keyPath);
+    if (!path) {
+        setError(
+            error,
+            qstringToAnsi(QStringLiteral(u"Ung\u00FCltiger Schl\u00FCssel: %1").arg(ansiToQString(keyPath))));
+        return false;
+    }
+    return editRegistry(
+        root,
+        [&](RegistryHive& hive) {
+            if (undo) {
+                *undo = {};
+                const RegistryHive::Key* key = hive.findKey(*path);
+                if (key) {
+                    undo->oldText = hive.findValue(*key, valueName);
+                }
+                for (std::size_t depth = 1; depth <= path->size() && !undo->newKey; ++depth) {
+                    std::vector<std::string> upper(path->begin(),
+                                                   path->begin() + static_cast<std::ptrdiff_t>(depth));
+                    if (!hive.findKey(upper)) {
+                        undo->newKey = std::move(upper);
+                    }
+                }
+            }
+            hive.setString(*path, valueName, text);
+            return true;
+        },
+        error);
+}
+
+bool undoRegistryWrite(RegistryRoot root, const std::vector<std::string>& keyPath, std::string_view valueName,
+                       const RegistryWriteUndo& undo, std::string* error) {
+    return editRegistry(
+        root,
+        [&](RegistryHive& hive) {
+            if (undo.oldText) {
+                hive.setString(keyPath, valueName, *undo.oldText);
+            } else {
+                hive.removeValue(keyPath, valueName);
+            }
+            if (undo.newKey) {
+                hive.removeKeyIfEmpty(*undo.newKey);
+            }
+            return true;
+        },
+        error);
 }
 
 RegistryLookup readRegistryString(RegistryRoot root, std::string_view keyPath, std::string_view valueName) {
     RegistryLookup lookup;
     const std::optional<std::vector<std::string>> path = RegistryHive::splitKeyPath(keyPath);
-    const std::optional<RegistryHive> hive = path ? load(root, nullptr) : std::nullopt;
-    const RegistryHive::Key* key = hive ? hive->findKey(*path) : nullptr;
-    if (!key) {
+    if (!path) {
         return lookup;
     }
-    lookup.keyFound = true;
-    lookup.value = hive->findValue(*key, valueName);
+    editRegistry(root, [&](RegistryHive& hive) {
+        if (const RegistryHive::Key* key = hive.findKey(*path)) {
+            lookup.keyFound = true;
+            lookup.value = hive.findValue(*key, valueName);
+        }
+        return false;
+    });
     return lookup;
 }
 

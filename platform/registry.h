@@ -3,11 +3,18 @@
 // file in <prefix>/registry/ (format in registryhive.h) and replaced atomically on every write.
 // The first use of HKEY_LOCAL_MACHINE seeds "ProgramFilesDir" under
 // Software\Microsoft\Windows\CurrentVersion with the per-user program folder ~/.local/opt.
+//
+// Every access holds an inter-process lock of the registry folder and reads the file under it,
+// so that programs changing the registry at the same time lose none of each other's values.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/registryhive.h"
 
 namespace nirq {
 
@@ -20,11 +27,27 @@ std::filesystem::path registryFile(RegistryRoot root);
 // Key paths are key names joined with "\" ("Software\Firma"; a leading "\" is allowed, "" and
 // "\" name the root itself). Names and texts are Windows-1252 bytes.
 
+// Runs `edit` on the root's current contents under the lock and saves them when `edit` returns
+// true. On failure (a damaged registry file, which is then left as it is; a file that cannot be
+// read or written) returns false and sets `error`: the file and the reason.
+bool editRegistry(RegistryRoot root, const std::function<bool(RegistryHive&)>& edit,
+                  std::string* error = nullptr);
+
+// What a write changed, so that it can be undone.
+struct RegistryWriteUndo {
+    std::optional<std::string> oldText;              // the value's text before; empty: it did not exist
+    std::optional<std::vector<std::string>> newKey;  // the topmost key the write created, if any
+};
+
 // Creates the key and the keys above it as needed and sets the string value. On failure
-// (a damaged registry file, which is then left as it is; an invalid key path; a file that
-// cannot be written) returns false and sets `error`.
+// (as editRegistry, or an invalid key path) returns false and sets `error`.
 bool writeRegistryString(RegistryRoot root, std::string_view keyPath, std::string_view valueName,
-                         std::string_view text, std::string* error = nullptr);
+                         std::string_view text, std::string* error = nullptr,
+                         RegistryWriteUndo* undo = nullptr);
+
+// Undoes a write: the old text again or no value, and the keys it created, if they hold nothing.
+bool undoRegistryWrite(RegistryRoot root, const std::vector<std::string>& keyPath, std::string_view valueName,
+                       const RegistryWriteUndo& undo, std::string* error = nullptr);
 
 struct RegistryLookup {
     bool keyFound = false;             // false also when the registry file cannot be read

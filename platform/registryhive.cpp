@@ -8,8 +8,14 @@
 namespace nirq {
 namespace {
 
+// Each character on its own, as the Windows registry compares names: "ß" stays "ß" instead of
+// becoming "SS", so "Maße" and "Masse" are two names.
 std::string upperName(std::string_view name) {
-    return ansiToQString(name).toUpper().toUtf8().toStdString();
+    QString text = ansiToQString(name);
+    for (QChar& c : text) {
+        c = c.toUpper();
+    }
+    return text.toUtf8().toStdString();
 }
 
 std::string upperPath(const std::vector<std::string>& path) {
@@ -167,20 +173,32 @@ std::optional<std::vector<std::string>> RegistryHive::splitKeyPath(std::string_v
 }
 
 std::optional<RegistryHive> RegistryHive::parse(std::string_view fileText, std::string* error) {
-    const std::string text =
-        qstringToAnsi(QString::fromUtf8(fileText.data(), static_cast<qsizetype>(fileText.size())));
     RegistryHive hive;
     std::optional<std::vector<std::string>> currentKey;
     std::size_t lineNumber = 0;
     std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
+    std::string lineText;
+    while (start < fileText.size()) {
+        std::size_t end = fileText.find('\n', start);
         if (end == std::string::npos) {
-            end = text.size();
+            end = fileText.size();
         }
-        std::string_view line(text.data() + start, end - start);
+        const std::string_view utf8Line = fileText.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
+        // A line that does not convert exactly would come back changed when the file is
+        // written again: the file is damaged, not to be rewritten.
+        switch (utf8ToAnsiExactly(utf8Line, lineText)) {
+            case Utf8Conversion::Exact:
+                break;
+            case Utf8Conversion::InvalidUtf8:
+                setError(error, lineNumber, u"kein gültiges UTF-8");
+                return std::nullopt;
+            case Utf8Conversion::NotInWindows1252:
+                setError(error, lineNumber, u"Zeichen, die Windows-1252 nicht kennt");
+                return std::nullopt;
+        }
+        std::string_view line = lineText;
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
@@ -279,6 +297,49 @@ void RegistryHive::setString(const std::vector<std::string>& path, std::string_v
         key.values.push_back(Value{std::string(valueName), std::string(text)});
     } else {
         key.values[found->second].text = text;
+    }
+}
+
+bool RegistryHive::removeValue(const std::vector<std::string>& path, std::string_view valueName) {
+    const Key* key = findKey(path);
+    if (key == nullptr) {
+        return false;
+    }
+    const auto keyNumber = static_cast<std::size_t>(key - keys_.data());
+    const auto found = valueIndex_.find(valueIndexName(keyNumber, valueName));
+    if (found == valueIndex_.end()) {
+        return false;
+    }
+    std::vector<Value>& values = keys_[keyNumber].values;
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(found->second));
+    rebuildIndex();
+    return true;
+}
+
+bool RegistryHive::removeKeyIfEmpty(const std::vector<std::string>& path) {
+    if (path.empty() || findKey(path) == nullptr) {
+        return false;
+    }
+    const std::string prefix = upperPath(path);
+    const auto below = [&](const Key& key) { return upperPath(key.path).starts_with(prefix); };
+    for (const Key& key : keys_) {
+        if (below(key) && !key.values.empty()) {
+            return false;
+        }
+    }
+    std::erase_if(keys_, below);
+    rebuildIndex();
+    return true;
+}
+
+void RegistryHive::rebuildIndex() {
+    keyIndex_.clear();
+    valueIndex_.clear();
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        keyIndex_.emplace(upperPath(keys_[k].path), k);
+        for (std::size_t v = 0; v < keys_[k].values.size(); ++v) {
+            valueIndex_.emplace(valueIndexName(k, keys_[k].values[v].name), v);
+        }
     }
 }
 

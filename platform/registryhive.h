@@ -46,10 +46,16 @@ public:
     std::optional<std::string> findValue(const Key& key, std::string_view valueName) const;
     // Creates the key and every missing key above it, then sets the value.
     void setString(const std::vector<std::string>& path, std::string_view valueName, std::string_view text);
+    // Removes the value; false when there was none.
+    bool removeValue(const std::vector<std::string>& path, std::string_view valueName);
+    // Removes the key with the keys below it when none of them holds a value; never the root.
+    // False when the key is missing, is the root, or something below it holds a value.
+    bool removeKeyIfEmpty(const std::vector<std::string>& path);
     const std::vector<Key>& keys() const { return keys_; }
 
 private:
     Key& ensureKey(const std::vector<std::string>& path);
+    void rebuildIndex();
 
     std::vector<Key> keys_;  // every key, parents before their children
     // Upper-cased key path -> index into keys_; key index and upper-cased value name -> index

@@ -1,6 +1,8 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/atomicfile.h"
 #include "platform/registryhive.h"
@@ -13,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ansi;
 using testing::readFile;
+using testing::utf8;
 
 TEST(RegistryHive, KeyPathsSplitLikeTheWindowsRegistry) {
     using Names = std::vector<std::string>;
@@ -79,6 +82,37 @@ TEST(RegistryHive, DamagedFilesAreRejectedWithTheirLine) {
     EXPECT_TRUE(RegistryHive::parse("\r\n; nur Kommentar\r\n[a]\r\n\"n\"=\"v\"\r\n"));
 }
 
+TEST(RegistryHive, FilesThatCannotBeReadExactlyAreDamaged) {
+    const struct {
+        std::string text;
+        std::u8string_view error;
+    } cases[] = {
+        {utf8(u8"[a]\n\"n\"=\"Ωmega 日本\"\n"), u8"Zeile 2: Zeichen, die Windows-1252 nicht kennt"},
+        {"[a]\n\"n\"=\"M\xFCller\"\n", u8"Zeile 2: kein gültiges UTF-8"},
+        {utf8(u8"[Δ]\n"), u8"Zeile 1: Zeichen, die Windows-1252 nicht kennt"},
+        {"; \xFF\n[a]\n", u8"Zeile 1: kein gültiges UTF-8"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(RegistryHive::parse(c.text, &error)) << c.text;
+        EXPECT_EQ(error, ansi(c.error)) << c.text;
+    }
+}
+
+TEST(RegistryHive, NamesCompareWithoutCaseButSharpSIsNotDoubleS) {
+    RegistryHive hive;
+    hive.setString({ansi(u8"Maße")}, ansi(u8"Maße"), "1");
+    hive.setString({"Masse"}, "Masse", "2");
+    hive.setString({ansi(u8"MASSE")}, ansi(u8"MASSE"), "3");  // the same as Masse
+    hive.setString({ansi(u8"Äpfel")}, "x", "4");
+    hive.setString({ansi(u8"äPFEL")}, "X", "5");  // the same as Äpfel
+    EXPECT_EQ(hive.serialize(),
+              utf8(u8"[Maße]\n\"Maße\"=\"1\"\n[Masse]\n\"Masse\"=\"3\"\n[Äpfel]\n\"x\"=\"5\"\n"));
+    const RegistryHive::Key* key = hive.findKey({ansi(u8"MAßE")});
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(hive.findValue(*key, ansi(u8"maße")), "1");
+}
+
 class Registry : public ::testing::Test {
 protected:
     testing::TemporaryHome home_;
@@ -111,14 +145,25 @@ TEST_F(Registry, WritesGoToTheFileOfTheirRoot) {
 TEST_F(Registry, DamagedOrUnwritableFilesFailWithoutLosingAnything) {
     fs::create_directories(home_.prefix() / "registry");
     const fs::path file = home_.prefix() / "registry/HKEY_CURRENT_USER.reg";
-    const std::string damaged = "[ok]\n\"a\"=\"b\"\nkaputt\n";
-    ASSERT_TRUE(writeFileAtomically(file, damaged));
+    const struct {
+        std::string text;
+        std::u8string_view error;
+    } damagedFiles[] = {
+        {"[ok]\n\"a\"=\"b\"\nkaputt\n", u8"ist beschädigt (Zeile 3"},
+        {utf8(u8"[ok]\n\"a\"=\"Ωmega 日本\"\n"), u8"ist beschädigt (Zeile 2"},
+        {"[ok]\n\"a\"=\"M\xFCller\"\n", u8"ist beschädigt (Zeile 2"},
+    };
+    for (const auto& damaged : damagedFiles) {
+        ASSERT_TRUE(writeFileAtomically(file, damaged.text));
+        std::string error;
+        EXPECT_FALSE(writeRegistryString(RegistryRoot::CurrentUser, "Software", "x", "y", &error));
+        EXPECT_NE(error.find(ansi(damaged.error)), std::string::npos) << error;
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_EQ(readFile(file), damaged.text);
+        EXPECT_FALSE(readRegistryString(RegistryRoot::CurrentUser, "ok", "a").keyFound);
+    }
 
     std::string error;
-    EXPECT_FALSE(writeRegistryString(RegistryRoot::CurrentUser, "Software", "x", "y", &error));
-    EXPECT_NE(error.find(ansi(u8"ist beschädigt (Zeile 3")), std::string::npos) << error;
-    EXPECT_EQ(readFile(file), damaged);
-    EXPECT_FALSE(readRegistryString(RegistryRoot::CurrentUser, "ok", "a").keyFound);
 
     EXPECT_FALSE(writeRegistryString(RegistryRoot::LocalMachine, "a\\\\b", "x", "y", &error));
     EXPECT_FALSE(fs::exists(home_.prefix() / "registry/HKEY_LOCAL_MACHINE.reg"));
@@ -127,6 +172,77 @@ TEST_F(Registry, DamagedOrUnwritableFilesFailWithoutLosingAnything) {
     fs::create_directory(file);  // a folder where the file belongs: the rename fails
     EXPECT_FALSE(writeRegistryString(RegistryRoot::CurrentUser, "Software", "x", "y", &error));
     EXPECT_EQ(fs::directory_iterator(home_.prefix() / "registry")->path(), file);
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("Am Ziel steht ein Ordner"), std::string::npos) << error;
+}
+
+TEST_F(Registry, WritersInSeveralProcessesLoseNoValue) {
+    constexpr int kWriters = 4;
+    constexpr int kValuesEach = 25;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int v = 0; v < kValuesEach; ++v) {
+                const std::string name = "w" + std::to_string(w) + "v" + std::to_string(v);
+                ok = writeRegistryString(RegistryRoot::CurrentUser, "Software\\Test", name, name) && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int lost = 0;
+    for (int w = 0; w < kWriters; ++w) {
+        for (int v = 0; v < kValuesEach; ++v) {
+            const std::string name = "w" + std::to_string(w) + "v" + std::to_string(v);
+            lost +=
+                readRegistryString(RegistryRoot::CurrentUser, "Software\\Test", name).value == name ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(lost, 0);
+}
+
+}  // namespace
+}  // namespace nirq
+
+namespace nirq {
+namespace {
+
+TEST_F(Registry, AnUndoneWriteLeavesTheRegistryAsBefore) {
+    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, "Software\\Alt", "Wert", "alt"));
+    const std::string before = readFile(home_.prefix() / "registry/HKEY_CURRENT_USER.reg");
+    const struct {
+        const char* key;
+        const char* value;
+    } writes[] = {
+        {"Software\\Alt", "Wert"},          // replaces a value
+        {"Software\\Alt", "Neu"},           // a new value in a key that was there
+        {"Software\\Firma\\Produkt", "x"},  // new keys
+    };
+    for (const auto& write : writes) {
+        RegistryWriteUndo undo;
+        ASSERT_TRUE(
+            writeRegistryString(RegistryRoot::CurrentUser, write.key, write.value, "neu", nullptr, &undo));
+        ASSERT_TRUE(undoRegistryWrite(RegistryRoot::CurrentUser, *RegistryHive::splitKeyPath(write.key),
+                                      write.value, undo));
+        EXPECT_EQ(readFile(home_.prefix() / "registry/HKEY_CURRENT_USER.reg"), before) << write.key;
+    }
+
+    // A key that another program filled meanwhile stays.
+    RegistryWriteUndo undo;
+    ASSERT_TRUE(
+        writeRegistryString(RegistryRoot::CurrentUser, "Software\\Geteilt", "a", "1", nullptr, &undo));
+    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, "Software\\Geteilt\\Unter", "b", "2"));
+    ASSERT_TRUE(undoRegistryWrite(RegistryRoot::CurrentUser, {"Software", "Geteilt"}, "a", undo));
+    EXPECT_EQ(readRegistryString(RegistryRoot::CurrentUser, "Software\\Geteilt\\Unter", "b").value, "2");
+    EXPECT_EQ(readRegistryString(RegistryRoot::CurrentUser, "Software\\Geteilt", "a").value, std::nullopt);
 }
 
 }  // namespace
