@@ -26,15 +26,36 @@ std::optional<mode_t> replacedFileMode(const std::filesystem::path& target) {
     return std::nullopt;
 }
 
-// A name for the temporary file that no other writer picks: six random letters and digits.
-std::string temporaryName(const std::filesystem::path& target) {
+// A short name for a temporary file that no other writer picks: ".nirq-" and six random
+// letters and digits. Short, so that a target name of any allowed length can be written.
+std::string temporaryName() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static thread_local std::mt19937_64 random{std::random_device{}()};
-    std::string name = "." + target.filename().string() + ".nirq-";
+    std::string name = ".nirq-";
     for (int i = 0; i < 6; ++i) {
         name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
     }
     return name;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& target) {
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+// An unnamed file is given its name through /proc/self/fd; without /proc it cannot be.
+bool canLinkUnnamedFiles() {
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+std::string descriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Whether an unnamed file cannot be made in that folder for want of support (an old kernel, a
+// file system without O_TMPFILE), so that a named temporary file must do.
+bool needsNamedTemporary(int errorNumber) {
+    return errorNumber == EOPNOTSUPP || errorNumber == EISDIR || errorNumber == EINVAL;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -85,6 +106,7 @@ void AtomicFileWriter::discard() {
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+    unnamed_ = false;
 }
 
 bool AtomicFileWriter::open() {
@@ -94,11 +116,19 @@ bool AtomicFileWriter::open() {
     if (target_.filename().empty()) {
         return fail(EISDIR);
     }
-    const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
+    const std::filesystem::path folder = folderOf(target_);
     // Created with the mode the file is to have, so that the umask applies as for any new file.
     const mode_t mode = mode_ == FileMode::Executable ? 0777 : 0666;
+    // An unnamed file vanishes with the process that writes it, whatever ends it.
+    if (canLinkUnnamedFiles()) {
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd_ < 0 && !needsNamedTemporary(errno)) {
+            return fail(errno);
+        }
+        unnamed_ = fd_ >= 0;
+    }
     for (int attempt = 0; fd_ < 0; ++attempt) {
-        const std::filesystem::path candidate = folder / temporaryName(target_);
+        const std::filesystem::path candidate = folder / temporaryName();
         fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             temporary_ = candidate;
@@ -172,23 +202,55 @@ bool AtomicFileWriter::commit(bool durable) {
     if (durable && ::fsync(fd_) != 0) {
         return fail(errno);
     }
+    if (unnamed_ && !nameUnnamedFile()) {
+        return false;
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
         return fail(errno);
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        return fail(errno);
+    if (!temporary_.empty()) {
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            return fail(errno);
+        }
+        temporary_.clear();
     }
-    temporary_.clear();
     if (durable) {
-        const std::filesystem::path folder = target_.has_parent_path() ? target_.parent_path() : ".";
-        if (const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        if (const int dirFd = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            dirFd >= 0) {
             ::fsync(dirFd);  // the rename itself; a failure here loses nothing that is not on disk yet
             ::close(dirFd);
         }
     }
     return true;
+}
+
+bool AtomicFileWriter::nameUnnamedFile() {
+    const std::string source = descriptorPath(fd_);
+    // Where nothing stands at the target, the file gets its name in one step.
+    struct stat existing {};
+    if (::lstat(target_.c_str(), &existing) != 0 && errno == ENOENT) {
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            unnamed_ = false;
+            return true;
+        }
+        if (errno != EEXIST) {
+            return fail(errno);
+        }
+    }
+    // Otherwise through a short-lived temporary name, renamed over what stands there.
+    for (int attempt = 0;; ++attempt) {
+        const std::filesystem::path candidate = folderOf(target_) / temporaryName();
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = candidate;
+            unnamed_ = false;
+            return true;
+        }
+        if (errno != EEXIST || attempt == 100) {
+            return fail(errno);
+        }
+    }
 }
 
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileMode mode,

@@ -1,7 +1,9 @@
 #pragma once
 // Files that replace others are written through a temporary file in the target's own folder and
 // renamed into place, so that readers see either the old file or the complete new one, and a
-// failed write leaves nothing behind.
+// failed write leaves nothing behind. The temporary file is unnamed (O_TMPFILE) where the file
+// system allows it, so that even a killed process leaves nothing; it gets its name only when it
+// is complete. Elsewhere it is a short hidden file ".nirq-XXXXXX" beside the target.
 
 #include <cstdint>
 #include <filesystem>
@@ -43,11 +45,13 @@ public:
 private:
     bool fail(int errorNumber);
     void discard();
+    bool nameUnnamedFile();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     FileMode mode_;
     int fd_ = -1;
+    bool unnamed_ = false;  // fd_ is an O_TMPFILE file that has no name yet
     std::string error_;
 };
 

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "support/temporaryhome.h"
 
@@ -100,6 +102,50 @@ TEST_F(AtomicFile, AWriterDroppedBeforeCommitLeavesTheOldFile) {
     }
     EXPECT_EQ(readFile(file), "old");
     EXPECT_EQ(entries(folder_), (std::vector<std::string>{"keep.txt"}));
+}
+
+TEST_F(AtomicFile, NamesUpToTheSystemLimitCanBeWritten) {
+    for (const std::size_t length : {std::size_t{243}, std::size_t{250}, std::size_t{255}}) {
+        const fs::path file = folder_ / std::string(length, 'n');
+        std::string error;
+        EXPECT_TRUE(writeFileAtomically(file, "x", FileMode::Regular, false, &error))
+            << length << ": " << error;
+        EXPECT_TRUE(writeFileAtomically(file, "y", FileMode::Regular, false, &error))
+            << length << ": " << error;
+        EXPECT_EQ(readFile(file), "y");
+    }
+}
+
+TEST_F(AtomicFile, AKilledWriterLeavesNothingBehind) {
+    const struct {
+        const char* name;
+        bool replaces;
+    } cases[] = {{"new.bin", false}, {"old.bin", true}};
+    for (const auto& c : cases) {
+        const fs::path file = folder_ / c.name;
+        if (c.replaces) {
+            ASSERT_TRUE(writeFileAtomically(file, "old"));
+        }
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            AtomicFileWriter writer(file);
+            if (writer.open() && writer.write(std::string(1 << 20, 'x'))) {
+                ::kill(::getpid(), SIGKILL);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << c.name;
+        EXPECT_EQ(entries(folder_),
+                  c.replaces ? std::vector<std::string>{c.name} : std::vector<std::string>{})
+            << c.name;
+        if (c.replaces) {
+            EXPECT_EQ(readFile(file), "old");
+            fs::remove(file);
+        }
+    }
 }
 
 // A file open for reading, closed at the end of the scope.
