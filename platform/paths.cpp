@@ -5,9 +5,11 @@
 #include <QStringList>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "codepage.h"
+#include "drives.h"
 
 namespace nirq {
 namespace {
@@ -62,6 +64,9 @@ std::filesystem::path prefixFolder() {
 }
 
 std::filesystem::path driveRoot(char letter) {
+    if (std::optional<std::filesystem::path> bound = boundDriveFolder(letter)) {
+        return *bound;
+    }
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     std::filesystem::path root = prefixFolder() / (std::string("drive_") + lower);
     std::error_code ignored;  // a failure shows later, when the caller uses the path
@@ -86,7 +91,56 @@ std::filesystem::path nativePath(std::string_view scriptPath) {
     return utf8Path(path);
 }
 
+namespace {
+
+// The Windows-1252 text of one name, if it has one that a script can also use as a name.
+std::optional<std::string> exactName(const std::string& name) {
+    std::string ansi;
+    if (name.find('\\') != std::string::npos || utf8ToAnsiExactly(name, ansi) != Utf8Conversion::Exact) {
+        return std::nullopt;
+    }
+    return ansi;
+}
+
+}  // namespace
+
 std::string scriptTextFromNative(const std::filesystem::path& path) {
+    if (std::optional<std::string> whole = exactName(path.native())) {
+        return *whole;
+    }
+    if (!path.is_absolute()) {
+        throw PathError(
+            QStringLiteral(u"Der Pfad \u201E%1\u201C l\u00E4sst sich in Windows-1252 nicht ausdr\u00FCcken.")
+                .arg(QString::fromUtf8(path.native()))
+                .toUtf8()
+                .toStdString());
+    }
+    // The names after the last one without a Windows-1252 text follow the bound drive letter.
+    std::filesystem::path bound("/");
+    std::filesystem::path pending;  // names since the last one without a text
+    std::vector<std::string> rest;
+    for (const std::filesystem::path& part : path.lexically_normal().relative_path()) {
+        if (part.empty()) {
+            continue;  // a trailing separator
+        }
+        std::optional<std::string> name = exactName(part.native());
+        pending /= part;
+        if (!name) {
+            bound /= pending;
+            pending.clear();
+            rest.clear();
+            continue;
+        }
+        rest.push_back(std::move(*name));
+    }
+    std::string text{driveLetterFor(bound), ':'};
+    for (const std::string& name : rest) {
+        text += '\\' + name;
+    }
+    return text;
+}
+
+std::string displayPath(const std::filesystem::path& path) {
     return qstringToAnsi(QString::fromUtf8(path.native()));
 }
 

@@ -96,9 +96,15 @@ std::optional<RegistryHive> load(RegistryRoot root, std::string* error) {
         if (root == RegistryRoot::CurrentUser) {
             return RegistryHive();
         }
-        RegistryHive seeded = seededLocalMachine();
-        save(root, seeded, nullptr);  // a read-only prefix still answers from the seed
-        return seeded;
+        try {
+            RegistryHive seeded = seededLocalMachine();
+            save(root, seeded, nullptr);  // a read-only prefix still answers from the seed
+            return seeded;
+        } catch (const PathError& failure) {  // the program folder has no name a script can use
+            setError(error, fileMessage(file, u"kann nicht angelegt werden: %1",
+                                        qstringToAnsi(QString::fromUtf8(failure.what()))));
+            return std::nullopt;
+        }
     }
     std::string bytes;
     int readError = fd < 0 ? errno : 0;

@@ -72,7 +72,7 @@ bool createShortcut(const std::filesystem::path& linkFile, std::string_view targ
         !native.empty() && !failed) {
         native = absolute;  // a launcher starts from the desktop's folder, not from ours
     }
-    const std::string name = scriptTextFromNative(linkFile.stem());
+    const std::string name = displayPath(linkFile.stem());  // only shown
     return writeFileAtomically(linkFile, launcherFileText(name, native, description), FileMode::Executable,
                                false, error);
 }

@@ -97,7 +97,7 @@ std::vector<std::uint8_t> readSamples(ByteSource& source, const WaveLocation& lo
 }
 
 [[noreturn]] void failToOpen(const std::filesystem::path& fileName, const std::string& reason) {
-    throw std::runtime_error("Cannot open file \"" + scriptTextFromNative(fileName) + "\": " + reason);
+    throw std::runtime_error("Cannot open file \"" + displayPath(fileName) + "\": " + reason);
 }
 
 }  // namespace

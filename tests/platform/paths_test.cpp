@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "support/temporaryhome.h"
 
@@ -48,6 +49,64 @@ TEST_F(Paths, UmlautsBecomeUtf8AndBack) {
 TEST_F(Paths, DriveRootExistsOnceMapped) {
     nativePath("E:\\x");
     EXPECT_TRUE(std::filesystem::is_directory(prefix_ / "drive_e"));
+}
+
+// Folders whose names Windows-1252 cannot express reach a script through a bound drive letter.
+TEST_F(Paths, FoldersWindows1252CannotNameGetADriveLetter) {
+    namespace fs = std::filesystem;
+    const fs::path cyrillic = home_.root() / "Дмитрий";
+    const struct {
+        fs::path native;
+        std::string script;
+    } cases[] = {
+        {home_.root() / "plain" / "Sch\xC3\xB6n", (home_.root() / "plain" / "Sch\xF6n").string()},
+        {cyrillic, "Z:"},
+        {cyrillic / ".local" / "opt", "Z:\\.local\\opt"},
+        {cyrillic / "桌面", "Y:"},
+        {cyrillic / "桌面" / "Ordner", "Y:\\Ordner"},
+        {home_.root() / "M\xFCller" / "x", "X:\\x"},  // a Latin-1 name, not UTF-8
+        {home_.root() / "a\\b", "W:"},                // "\" would split the name
+        {cyrillic, "Z:"},                             // the same folder keeps its letter
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(c.native);
+        EXPECT_EQ(scriptTextFromNative(c.native), c.script) << c.native;
+        EXPECT_EQ(nativePath(c.script), c.native) << c.script;
+    }
+    EXPECT_EQ(nativePath("C:\\x"), prefix_ / "drive_c" / "x");   // C: keeps its meaning
+    EXPECT_EQ(nativePath("Z:\\..\\..\\etc"), cyrillic / "etc");  // ".." stops at the bound folder
+
+    EXPECT_EQ(testing::readFile(prefix_ / "drives.txt"),
+              "; Laufwerke f\xC3\xBCr Ordner, deren Namen Windows-1252 nicht ausdr\xC3\xBC"
+              "cken kann\n"
+              "Z:=" +
+                  cyrillic.string() + "\n" + "Y:=" + (cyrillic / "桌面").string() + "\n" +
+                  "X:=" + (home_.root() / "M\\xFCller").string() + "\n" +
+                  "W:=" + (home_.root() / "a\\x5Cb").string() + "\n");
+}
+
+TEST_F(Paths, LettersInUseAreNotBoundAndRunningOutIsAnError) {
+    namespace fs = std::filesystem;
+    fs::create_directories(prefix_ / "drive_z");  // a script wrote to Z: before
+    const fs::path folder = home_.root() / "Ωmega";
+    EXPECT_EQ(scriptTextFromNative(folder / "0"), "Y:\\0");
+    for (char letter = 'X'; letter >= 'D'; --letter) {
+        EXPECT_EQ(scriptTextFromNative(home_.root() / ("Ω" + std::string(1, letter))),
+                  std::string(1, letter) + ":");
+    }
+    EXPECT_THROW(scriptTextFromNative(home_.root() / "Ωzuviel"), PathError);
+    EXPECT_THROW(scriptTextFromNative("relativ/Ω"), PathError);
+    EXPECT_EQ(nativePath("Z:\\x"), prefix_ / "drive_z" / "x");
+}
+
+TEST_F(Paths, ADamagedDriveTableIsAnErrorNotAnotherFolder) {
+    std::filesystem::create_directories(prefix_);
+    for (const char* table : {"Z:=relativ\n", "Q=/x\n", "Z:=/a\nZ:=/b\n", "Z:=/M\xFCller\n", "C:=/x\n"}) {
+        std::ofstream(prefix_ / "drives.txt", std::ios::binary | std::ios::trunc) << table;
+        EXPECT_THROW(nativePath("Z:\\x"), PathError) << table;
+        EXPECT_THROW(scriptTextFromNative(home_.root() / "Ω"), PathError) << table;
+        EXPECT_EQ(testing::readFile(prefix_ / "drives.txt"), table);
+    }
 }
 
 TEST(PathsPrefix, FallsBackToXdgDataHomeThenHome) {
