@@ -228,8 +228,12 @@ std::vector<std::string> InstallActions::getStartmenuItems() {
     std::vector<std::string> names;
     std::error_code failed;  // an unreadable folder lists nothing
     for (const fs::directory_entry& entry : fs::directory_iterator(programsFolder(), failed)) {
-        if (entry.is_directory(failed)) {
-            names.push_back(scriptTextFromNative(entry.path().filename()));
+        std::string name;
+        // A name that Windows-1252 cannot express could not be used in a path: left out.
+        if (entry.is_directory(failed) &&
+            utf8ToAnsiExactly(entry.path().filename().native(), name) == Utf8Conversion::Exact &&
+            name.find('\\') == std::string::npos) {
+            names.push_back(std::move(name));
         }
     }
     return names;
