@@ -2,7 +2,7 @@
 // registration of host functions.
 #include <algorithm>
 
-#include "script/interpreter.h"
+#include "script/engine.h"
 #include "script/run_guards.h"
 
 namespace nirq {
@@ -53,24 +53,21 @@ const tParameter& descriptor(const tFunctionEntry& entry, std::size_t k) {
 tErgebnis elementAs(ScriptType type, const tElement* element) {
     tErgebnis record;
     record.typeCode = type;
-    if (element && element->typeCode == type) {
-        record.intValue = element->intValue;
-        record.stringValue = element->stringValue;
-        record.boolValue = element->boolValue;
-        record.floatValue = element->floatValue;
+    if (element) {
+        record.storeKeepingType(*element);
     }
     return record;
 }
 
 }  // namespace
 
-const tFunctionEntry* TCInterpreter::findFunction(std::string_view name) const {
+const tFunctionEntry* ScriptEngine::findFunction(std::string_view name) const {
     const auto found = functionIndex_.find(name);
     return found == functionIndex_.end() ? nullptr : &functions_[found->second];
 }
 
-void TCInterpreter::CallFunction(std::string_view name, tScope& callerScope, tErgebnis& result,
-                                 std::string_view argumentText) {
+void ScriptEngine::CallFunction(std::string_view name, tScope& callerScope, tErgebnis& result,
+                                std::string_view argumentText) {
     const tFunctionEntry* entry = findFunction(name);
     if (!entry) {
         return;
@@ -94,7 +91,7 @@ void TCInterpreter::CallFunction(std::string_view name, tScope& callerScope, tEr
         }
         runHost(code, callScope, result);
     } else {
-        ExecuteBlock(bodies_[static_cast<std::size_t>(entry - functions_.data())], callScope, result);
+        ExecuteBlock(entry->body, callScope, result);
     }
 
     if (hasArguments) {
@@ -102,15 +99,15 @@ void TCInterpreter::CallFunction(std::string_view name, tScope& callerScope, tEr
     }
 }
 
-void TCInterpreter::bindArguments(const tFunctionEntry& entry, std::string_view arguments,
-                                  tScope& callerScope, tScope& callScope) {
+void ScriptEngine::bindArguments(const tFunctionEntry& entry, std::string_view arguments, tScope& callerScope,
+                                 tScope& callScope) {
     forEachArgument(arguments, [&](std::string_view piece, std::size_t k) {
         bindArgument(entry, k, piece, callerScope, callScope);
     });
 }
 
-void TCInterpreter::writeBackArguments(const tFunctionEntry& entry, std::string_view arguments,
-                                       tScope& callerScope, tScope& callScope) {
+void ScriptEngine::writeBackArguments(const tFunctionEntry& entry, std::string_view arguments,
+                                      tScope& callerScope, tScope& callScope) {
     if (std::none_of(entry.parameters.begin(), entry.parameters.end(),
                      [](const tParameter& parameter) { return parameter.byRef; })) {
         return;
@@ -120,8 +117,8 @@ void TCInterpreter::writeBackArguments(const tFunctionEntry& entry, std::string_
     });
 }
 
-void TCInterpreter::bindArgument(const tFunctionEntry& entry, std::size_t k, std::string_view piece,
-                                 tScope& callerScope, tScope& callScope) {
+void ScriptEngine::bindArgument(const tFunctionEntry& entry, std::size_t k, std::string_view piece,
+                                tScope& callerScope, tScope& callScope) {
     const tParameter& parameter = descriptor(entry, k);
     tErgebnis declaration;
     declaration.typeCode = parameter.typeCode;
@@ -144,8 +141,8 @@ void TCInterpreter::bindArgument(const tFunctionEntry& entry, std::size_t k, std
 
 // A by-reference array hands its element table to the caller's array named in the argument
 // ("name[]"); any other by-reference parameter is written to the caller's variable.
-void TCInterpreter::writeBack(const tFunctionEntry& entry, std::size_t k, std::string_view piece,
-                              tScope& callerScope, tScope& callScope) {
+void ScriptEngine::writeBack(const tFunctionEntry& entry, std::size_t k, std::string_view piece,
+                             tScope& callerScope, tScope& callScope) {
     const tParameter& parameter = descriptor(entry, k);
     if (!parameter.byRef) {
         return;
@@ -164,19 +161,14 @@ void TCInterpreter::writeBack(const tFunctionEntry& entry, std::size_t k, std::s
     WriteVariable(callerScope, piece, value, 0);
 }
 
-void TCInterpreter::runHost(std::string_view code, tScope& stack, tErgebnis& result) {
-    if (OnExecuteCustomFunction) {
-        OnExecuteCustomFunction(*this, code, stack, result);
+void ScriptEngine::runHost(std::string_view code, tScope& stack, tErgebnis& result) {
+    if (host_.OnExecuteCustomFunction) {
+        host_.OnExecuteCustomFunction(host_, code, stack, result);
     }
 }
 
-tUebergabe TCInterpreter::MakeParameter(std::string_view name, ScriptType typeCode, bool byRef,
-                                        ScriptType elementType) {
-    return tUebergabe{std::string(name), typeCode, byRef, elementType};
-}
-
-bool TCInterpreter::RegisterFunction(std::string_view name, ScriptType resultType,
-                                     const std::vector<tUebergabe>& parameters) {
+bool ScriptEngine::RegisterFunction(std::string_view name, ScriptType resultType,
+                                    const std::vector<tUebergabe>& parameters) {
     if (parameters.size() > kMaxParameters) {
         showLoadError("Die Host-Funktion \"" + std::string(name) + "\" hat mehr als " +
                       std::to_string(kMaxParameters) + " Parameter und wird nicht angemeldet.");
@@ -196,14 +188,13 @@ bool TCInterpreter::RegisterFunction(std::string_view name, ScriptType resultTyp
 
 // The table holds kMaxFunctions entries and never moves them, so that running calls can keep
 // looking at a body while a host registers more functions.
-bool TCInterpreter::addFunction(tFunctionEntry entry, std::string_view body) {
+bool ScriptEngine::addFunction(tFunctionEntry entry) {
     if (functions_.size() >= kMaxFunctions) {
         showLoadError("Die Funktionstabelle ist voll (" + std::to_string(kMaxFunctions) + " Funktionen); \"" +
                       entry.name + "\" wird nicht aufgenommen.");
         return false;
     }
     functions_.push_back(std::move(entry));
-    bodies_.push_back(body);
     const std::size_t index = functions_.size() - 1;
     functionIndex_.try_emplace(functions_[index].name, index);
     return true;

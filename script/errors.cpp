@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "script/interpreter.h"
+#include "script/engine.h"
 #include "script/run_guards.h"
 
 namespace nirq {
@@ -22,21 +22,21 @@ std::size_t defaultStackBudget() {
 
 }  // namespace
 
-void TCInterpreter::setLimits(const ScriptLimits& limits) {
+void ScriptEngine::setLimits(const ScriptLimits& limits) {
     limits_ = limits;
     stackBudget_ = limits.maxStackBytes != 0 ? limits.maxStackBytes : defaultStackBudget();
 }
 
-void TCInterpreter::showRuntimeError(const std::string& text) {
+void ScriptEngine::showRuntimeError(const std::string& text) {
     messages_.showMessage(text, "Fehler in Funktion " + std::string(currentFunction_), MessageIcon::Error,
                           MessageButtons::Ok);
 }
 
-void TCInterpreter::showLoadError(const std::string& text) {
+void ScriptEngine::showLoadError(const std::string& text) {
     messages_.showMessage(text, "Fehler", MessageIcon::Error, MessageButtons::Ok);
 }
 
-void TCInterpreter::endRun(std::string_view what) const {
+void ScriptEngine::endRun(std::string_view what) const {
     std::string message(what);
     if (!currentFunction_.empty()) {
         message += " (in Funktion \"" + std::string(currentFunction_) + "\")";
@@ -45,11 +45,11 @@ void TCInterpreter::endRun(std::string_view what) const {
     throw ScriptError(std::move(message));
 }
 
-void TCInterpreter::stepLimitReached() const {
+void ScriptEngine::stepLimitReached() const {
     endRun("Das Skript hat die Grenze von " + std::to_string(limits_.maxSteps) + " Schritten erreicht");
 }
 
-void TCInterpreter::DepthGuard::limitReached(bool tooManyCalls) const {
+void ScriptEngine::DepthGuard::limitReached(bool tooManyCalls) const {
     if (tooManyCalls) {
         interpreter_.endRun("Zu viele verschachtelte Funktionsaufrufe (mehr als " +
                             std::to_string(interpreter_.limits_.maxCallDepth) +

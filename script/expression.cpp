@@ -10,8 +10,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "script/engine.h"
 #include "script/expression_tree.h"
-#include "script/interpreter.h"
 #include "script/run_guards.h"
 
 namespace nirq {
@@ -128,7 +128,7 @@ void classifyOperand(ExprNode& node, std::string_view text) {
 
 }  // namespace
 
-tErgebnis TCInterpreter::Evaluate(std::string_view expression, tScope& scope, ScriptType preset) {
+tErgebnis ScriptEngine::Evaluate(std::string_view expression, tScope& scope, ScriptType preset) {
     CompiledExpression scratch;
     const CompiledExpression& compiled = compiledExpression(expression, scratch);
     OperandArenaRestore restore(operands_);
@@ -145,8 +145,8 @@ tErgebnis TCInterpreter::Evaluate(std::string_view expression, tScope& scope, Sc
 }
 
 // The split of a text of the loaded program is kept; any other text is split into `scratch`.
-const CompiledExpression& TCInterpreter::compiledExpression(std::string_view text,
-                                                            CompiledExpression& scratch) {
+const CompiledExpression& ScriptEngine::compiledExpression(std::string_view text,
+                                                           CompiledExpression& scratch) {
     const auto start = reinterpret_cast<std::uintptr_t>(text.data());
     const auto programStart = reinterpret_cast<std::uintptr_t>(program_.data());
     const bool inProgram = start >= programStart && start + text.size() <= programStart + program_.size();
@@ -163,7 +163,7 @@ const CompiledExpression& TCInterpreter::compiledExpression(std::string_view tex
     return *expressionCache_.emplace(key, std::move(compiled)).first->second;
 }
 
-int32_t TCInterpreter::compileNode(CompiledExpression& compiled, std::string_view text) {
+int32_t ScriptEngine::compileNode(CompiledExpression& compiled, std::string_view text) {
     DepthGuard nesting(*this, DepthGuard::Kind::Nesting);
     const auto index = static_cast<int32_t>(compiled.nodes.size());
     compiled.nodes.emplace_back();
@@ -191,7 +191,7 @@ int32_t TCInterpreter::compileNode(CompiledExpression& compiled, std::string_vie
 
 // Finds the operator to split at: the last one of the lowest-binding class, outside quoted
 // text, parentheses and brackets.
-TCInterpreter::OperatorHit TCInterpreter::findOperator(std::string_view text) {
+ScriptEngine::OperatorHit ScriptEngine::findOperator(std::string_view text) {
     OperatorHit hit;
     bool logical = false;
     bool comparison = false;
@@ -266,7 +266,7 @@ TCInterpreter::OperatorHit TCInterpreter::findOperator(std::string_view text) {
 // An operand is, in this order: a quoted literal; a call (its text holds "(" and ")"); an int
 // literal, a float literal, a variable or a bool literal (each replacing a call's value);
 // otherwise it keeps the preset type with zero values. An empty text is such a nothing.
-tErgebnis TCInterpreter::resolveOperand(const ExprNode& node, tScope& scope, ScriptType preset) {
+tErgebnis ScriptEngine::resolveOperand(const ExprNode& node, tScope& scope, ScriptType preset) {
     tErgebnis value;
     value.typeCode = preset;
     switch (node.form) {
@@ -307,7 +307,7 @@ tErgebnis TCInterpreter::resolveOperand(const ExprNode& node, tScope& scope, Scr
 }
 
 // The call's value without its element type.
-tErgebnis TCInterpreter::callOperand(std::string_view name, std::string_view arguments, tScope& scope) {
+tErgebnis ScriptEngine::callOperand(std::string_view name, std::string_view arguments, tScope& scope) {
     tErgebnis value;
     CallFunction(name, scope, value, arguments);
     value.elementType = ScriptType::Null;
@@ -317,7 +317,7 @@ tErgebnis TCInterpreter::callOperand(std::string_view name, std::string_view arg
 
 // "name", "name[]" (the whole array) or "name[index expression]". An array value becomes the
 // operand's own copy, so that later writes to the variable do not change it.
-tErgebnis TCInterpreter::readVariableOperand(std::string_view text, tScope& scope) {
+tErgebnis ScriptEngine::readVariableOperand(std::string_view text, tScope& scope) {
     int32_t index = 0;
     std::string_view name = text;
     const std::size_t open = text.find('[');
@@ -346,7 +346,7 @@ tErgebnis TCInterpreter::readVariableOperand(std::string_view text, tScope& scop
 }
 
 // Elements 1 to `length` of the array `name`, as ReadVariable gives them.
-tElementTable TCInterpreter::copyOfArray(std::string_view name, int32_t length, tScope& scope) {
+tElementTable ScriptEngine::copyOfArray(std::string_view name, int32_t length, tScope& scope) {
     tElementTable copy;
     const auto count = static_cast<std::size_t>(length);
     const tVariable* variable = contains(name, ".") ? nullptr : FindVariable(scope, name);
@@ -359,12 +359,12 @@ tElementTable TCInterpreter::copyOfArray(std::string_view name, int32_t length, 
     }
     copy.entries.reserve(count);
     for (int32_t j = 1; j <= length; ++j) {
-        copy.entries.push_back(ElementOf(ReadVariable(scope, name, j)));
+        copy.entries.emplace_back(ReadVariable(scope, name, j));
     }
     return copy;
 }
 
-int32_t TCInterpreter::parseIntLiteral(std::string_view digits) const {
+int32_t ScriptEngine::parseIntLiteral(std::string_view digits) const {
     if (digits.empty()) {
         endRun("Ein leerer Index [] ist keine Zahl");
     }

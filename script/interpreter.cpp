@@ -1,15 +1,69 @@
 #include "script/interpreter.h"
 
+#include "script/engine.h"
 #include "script/expression_tree.h"
 
 namespace nirq {
 
-TCInterpreter::TCInterpreter(MessageSink& messages) : messages_(messages) {
+ScriptEngine::ScriptEngine(TCInterpreter& host, MessageSink& messages) : host_(host), messages_(messages) {
     functions_.reserve(kMaxFunctions);
     operands_.reserve(256);
     setLimits(ScriptLimits{});
 }
 
+ScriptEngine::~ScriptEngine() = default;
+
+TCInterpreter::TCInterpreter(MessageSink& messages)
+    : engine_(std::make_unique<ScriptEngine>(*this, messages)) {}
+
 TCInterpreter::~TCInterpreter() = default;
+
+void TCInterpreter::LoadProgram(std::string_view programText) {
+    engine_->LoadProgram(programText);
+}
+
+tUebergabe TCInterpreter::MakeParameter(std::string_view name, ScriptType typeCode, bool byRef,
+                                        ScriptType elementType) {
+    return tUebergabe{std::string(name), typeCode, byRef, elementType};
+}
+
+bool TCInterpreter::RegisterFunction(std::string_view name, ScriptType resultType,
+                                     const std::vector<tUebergabe>& parameters) {
+    return engine_->RegisterFunction(name, resultType, parameters);
+}
+
+void TCInterpreter::CallFunction(std::string_view name, tScope& callerScope, tErgebnis& result,
+                                 std::string_view argumentText) {
+    engine_->CallFunction(name, callerScope, result, argumentText);
+}
+
+tScope& TCInterpreter::GlobalScope() {
+    return engine_->GlobalScope();
+}
+
+tErgebnis TCInterpreter::ReadVariable(tScope& scope, std::string_view name, int32_t index) {
+    return engine_->ReadVariable(scope, name, index);
+}
+
+void TCInterpreter::WriteVariable(tScope& scope, std::string_view name, const tErgebnis& value,
+                                  int32_t index) {
+    engine_->WriteVariable(scope, name, value, index);
+}
+
+int32_t TCInterpreter::ArrayLength(tScope& scope, std::string_view name) {
+    return engine_->ArrayLength(scope, name);
+}
+
+std::string_view TCInterpreter::currentFunction() const {
+    return engine_->currentFunction();
+}
+
+void TCInterpreter::setLimits(const ScriptLimits& limits) {
+    engine_->setLimits(limits);
+}
+
+const ScriptLimits& TCInterpreter::limits() const {
+    return engine_->limits();
+}
 
 }  // namespace nirq

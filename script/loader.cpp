@@ -1,7 +1,7 @@
 // Loading a program: struct definitions, global declarations and function definitions are
 // read from the cleaned text in one scan; each item ends with its own end character.
+#include "script/engine.h"
 #include "script/expression_tree.h"
-#include "script/interpreter.h"
 #include "script/run_guards.h"
 
 namespace nirq {
@@ -92,14 +92,13 @@ tStructMember parseMember(std::string_view typeWord, std::string_view name) {
 
 }  // namespace
 
-void TCInterpreter::LoadProgram(std::string_view programText) {
+void ScriptEngine::LoadProgram(std::string_view programText) {
     if (callDepth_ > 0) {
         throw ScriptError("Ein Programm kann nicht geladen werden, w\xE4hrend ein Aufruf l\xE4uft.");
     }
     globalScope_ = tScope();
     functions_.clear();
     functionIndex_.clear();
-    bodies_.clear();
     expressionCache_.clear();
     currentFunction_ = {};
 
@@ -125,13 +124,13 @@ void TCInterpreter::LoadProgram(std::string_view programText) {
         }
     }
 
-    if (OnInitialize) {
-        OnInitialize(*this);
+    if (host_.OnInitialize) {
+        host_.OnInitialize(host_);
     }
 }
 
 // `struct Name { type member; ... }`, given from the blank after "struct" up to the "}".
-void TCInterpreter::defineStruct(std::string_view definition) {
+void ScriptEngine::defineStruct(std::string_view definition) {
     tStructType structType;
     const std::string_view name = trimText(textBefore(definition, '{'));
     structType.name = name.substr(0, kNameLength);
@@ -168,7 +167,7 @@ void TCInterpreter::defineStruct(std::string_view definition) {
 
 // `type name;` or `type name[];` at the top level. A declaration without a known type word
 // declares a variable of type Null.
-void TCInterpreter::declareGlobal(std::string_view declaration) {
+void ScriptEngine::declareGlobal(std::string_view declaration) {
     tErgebnis value;
     for (const auto& [text, type] :
          {std::pair{"int ", ScriptType::Int}, std::pair{"string ", ScriptType::String},
@@ -196,7 +195,7 @@ void TCInterpreter::declareGlobal(std::string_view declaration) {
 
 // `[type] name(parameters) { body }`: the header without its "{", and the body between the
 // braces.
-void TCInterpreter::defineFunction(std::string_view header, std::string_view body) {
+void ScriptEngine::defineFunction(std::string_view header, std::string_view body) {
     tFunctionEntry entry;
     const std::string_view resultWord = textBefore(header, ' ');
     entry.resultType =
@@ -227,7 +226,7 @@ void TCInterpreter::defineFunction(std::string_view header, std::string_view bod
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         entry.parameters[k] = parseParameter(pieces[k]);
     }
-    addFunction(std::move(entry), body);
+    addFunction(std::move(entry));
 }
 
 }  // namespace nirq

@@ -1,8 +1,8 @@
 // Combining a parsed expression tree into one value.
 #include <optional>
 
+#include "script/engine.h"
 #include "script/expression_tree.h"
-#include "script/interpreter.h"
 #include "script/run_guards.h"
 
 namespace nirq {
@@ -19,26 +19,9 @@ bool isPair(const tErgebnis& left, const tErgebnis& right, ScriptType a, ScriptT
 
 // An operand yields its type and the value field of that type, plus its array fields.
 tErgebnis operandResult(tErgebnis& operand) {
-    tErgebnis result;
-    result.typeCode = operand.typeCode;
-    switch (operand.typeCode) {
-        case ScriptType::Int:
-            result.intValue = operand.intValue;
-            break;
-        case ScriptType::String:
-            result.stringValue = std::move(operand.stringValue);
-            break;
-        case ScriptType::Bool:
-            result.boolValue = operand.boolValue;
-            break;
-        case ScriptType::Float:
-            result.floatValue = operand.floatValue;
-            break;
-        case ScriptType::Struct:
-            result.structName = std::move(operand.structName);
-            break;
-        default:
-            break;
+    tErgebnis result(operand.typed());
+    if (operand.typeCode == ScriptType::Struct) {
+        result.structName = std::move(operand.structName);
     }
     result.arrayLength = operand.arrayLength;
     result.elementType = operand.elementType;
@@ -66,7 +49,7 @@ std::optional<bool> equality(const tErgebnis& left, const tErgebnis& right) {
 
 // Logical operators read their children's bool fields whatever their types; `&` and `|` skip
 // combining the right child when the left one decides.
-tErgebnis TCInterpreter::evaluateNode(const CompiledExpression& compiled, std::size_t base, int32_t index) {
+tErgebnis ScriptEngine::evaluateNode(const CompiledExpression& compiled, std::size_t base, int32_t index) {
     const ExprNode& node = compiled.nodes[static_cast<std::size_t>(index)];
     if (node.op == ExprOperator::None) {
         return operandResult(operands_[base + static_cast<std::size_t>(index)]);
@@ -90,7 +73,7 @@ tErgebnis TCInterpreter::evaluateNode(const CompiledExpression& compiled, std::s
 }
 
 // `left` may be consumed: a text it holds becomes the start of a joined text.
-tErgebnis TCInterpreter::combine(ExprOperator op, tErgebnis& left, const tErgebnis& right) {
+tErgebnis ScriptEngine::combine(ExprOperator op, tErgebnis& left, const tErgebnis& right) {
     const auto l = static_cast<uint32_t>(left.intValue);
     const auto r = static_cast<uint32_t>(right.intValue);
     switch (op) {
@@ -146,7 +129,7 @@ tErgebnis TCInterpreter::combine(ExprOperator op, tErgebnis& left, const tErgebn
     }
 }
 
-tErgebnis TCInterpreter::repeated(int32_t count, std::string_view text) {
+tErgebnis ScriptEngine::repeated(int32_t count, std::string_view text) {
     tErgebnis result;
     result.typeCode = ScriptType::String;
     if (count <= 0 || text.empty()) {
@@ -159,7 +142,7 @@ tErgebnis TCInterpreter::repeated(int32_t count, std::string_view text) {
     return result;
 }
 
-std::string TCInterpreter::tooLongText() const {
+std::string ScriptEngine::tooLongText() const {
     return "Zu wenig Arbeitsspeicher: ein Text w\xFC"
            "rde l\xE4"
            "nger als " +

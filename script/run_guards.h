@@ -2,16 +2,16 @@
 // Scope guards of the interpreter's recursion: nesting depth and the expression node arena.
 // Both restore their state when an error unwinds the run.
 
-#include "script/interpreter.h"
+#include "script/engine.h"
 
 namespace nirq {
 
-class TCInterpreter::DepthGuard {
+class ScriptEngine::DepthGuard {
 public:
     enum class Kind { Call, Nesting };
 
     // Checks the limits before it counts, so that a guard that throws leaves nothing to undo.
-    DepthGuard(TCInterpreter& interpreter, Kind kind) : interpreter_(interpreter), kind_(kind) {
+    DepthGuard(ScriptEngine& interpreter, Kind kind) : interpreter_(interpreter), kind_(kind) {
         const char* frame = static_cast<const char*>(__builtin_frame_address(0));
         const char* base = interpreter_.nesting_ == 0 ? frame : interpreter_.stackBase_;
         const bool tooManyCalls =
@@ -40,12 +40,12 @@ public:
 private:
     [[noreturn, gnu::noinline]] void limitReached(bool tooManyCalls) const;
 
-    TCInterpreter& interpreter_;
+    ScriptEngine& interpreter_;
     Kind kind_;
 };
 
 // Drops the operand values that an expression added, also when an error leaves it.
-class TCInterpreter::OperandArenaRestore {
+class ScriptEngine::OperandArenaRestore {
 public:
     explicit OperandArenaRestore(std::vector<tErgebnis>& operands)
         : operands_(operands), size_(operands.size()) {}

@@ -1,7 +1,7 @@
 // Statements: a block is scanned character by character, and a statement is recognised by
 // how the text scanned since the last statement boundary (the buffer) begins, at the moment
 // the buffer holds its keyword. Nothing is compiled; a loop re-scans its text on every pass.
-#include "script/interpreter.h"
+#include "script/engine.h"
 #include "script/run_guards.h"
 
 namespace nirq {
@@ -69,7 +69,7 @@ bool holds(const tErgebnis& condition) {
 }  // namespace
 
 // Whether the buffer could begin a keyword statement or, when struct types exist, a declaration.
-bool TCInterpreter::mayBeginStatement(std::string_view visible) const {
+bool ScriptEngine::mayBeginStatement(std::string_view visible) const {
     if (visible.empty()) {
         return false;
     }
@@ -87,7 +87,7 @@ bool TCInterpreter::mayBeginStatement(std::string_view visible) const {
 }
 
 // The statement that a buffer beginning this way starts, judged by its leading keyword.
-TCInterpreter::Statement TCInterpreter::recognise(std::string_view visible) const {
+ScriptEngine::Statement ScriptEngine::recognise(std::string_view visible) const {
     if (visible.empty()) {
         return Statement::None;
     }
@@ -111,7 +111,7 @@ TCInterpreter::Statement TCInterpreter::recognise(std::string_view visible) cons
     return Statement::None;
 }
 
-void TCInterpreter::ExecuteBlock(std::string_view text, tScope& scope, tErgebnis& result) {
+void ScriptEngine::ExecuteBlock(std::string_view text, tScope& scope, tErgebnis& result) {
     DepthGuard nesting(*this, DepthGuard::Kind::Nesting);
     const std::string_view block = trimText(text);
     if (startsWith(block, kHostPrefix)) {
@@ -183,20 +183,20 @@ void TCInterpreter::ExecuteBlock(std::string_view text, tScope& scope, tErgebnis
     }
 }
 
-void TCInterpreter::reportUnknownVariable(std::string_view buffer) {
+void ScriptEngine::reportUnknownVariable(std::string_view buffer) {
     showRuntimeError("Unbekannte Variable: *" + std::string(buffer) + "*");
 }
 
 // `return expression;` sets the result and does not leave the function.
-std::size_t TCInterpreter::executeReturn(std::string_view block, std::size_t f, tScope& scope,
-                                         tErgebnis& result) {
+std::size_t ScriptEngine::executeReturn(std::string_view block, std::size_t f, tScope& scope,
+                                        tErgebnis& result) {
     const std::size_t end = findOrEnd(block, ';', f);
     result = Evaluate(trimText(block.substr(f, end - f)), scope);
     return end + 1;
 }
 
 // An expression statement: the buffer up to and with its ";"; the value is discarded.
-void TCInterpreter::executeExpression(std::string_view buffer, tScope& scope) {
+void ScriptEngine::executeExpression(std::string_view buffer, tScope& scope) {
     std::string_view expression = trimText(buffer);
     if (!expression.empty() && expression.back() == ';') {
         expression.remove_suffix(1);
@@ -206,8 +206,8 @@ void TCInterpreter::executeExpression(std::string_view buffer, tScope& scope) {
 
 // `target = expression;` with the buffer holding the target; returns where the next
 // statement begins.
-std::size_t TCInterpreter::executeAssignment(std::string_view block, std::size_t f, std::string_view buffer,
-                                             tScope& scope) {
+std::size_t ScriptEngine::executeAssignment(std::string_view block, std::size_t f, std::string_view buffer,
+                                            tScope& scope) {
     const std::size_t semicolon = findOrEnd(block, ';', f);
     const std::string_view expression = trimText(block.substr(f + 1, semicolon - f - 1));
     const std::string_view target = trimText(buffer);
@@ -224,7 +224,7 @@ std::size_t TCInterpreter::executeAssignment(std::string_view block, std::size_t
 // The index of an assignment's target: 0 without brackets, the number of a text of digits,
 // else the value of the expression between the brackets. Empty brackets end the run: a whole
 // array cannot be assigned.
-int32_t TCInterpreter::assignmentIndex(std::string_view buffer, tScope& scope) {
+int32_t ScriptEngine::assignmentIndex(std::string_view buffer, tScope& scope) {
     const std::size_t open = buffer.find('[');
     if (open == std::string_view::npos) {
         return 0;
@@ -244,8 +244,8 @@ int32_t TCInterpreter::assignmentIndex(std::string_view buffer, tScope& scope) {
     return index.typeCode == ScriptType::Int ? index.intValue : 0;
 }
 
-std::size_t TCInterpreter::executeIf(std::string_view block, std::size_t f, tScope& scope,
-                                     tErgebnis& blockResult) {
+std::size_t ScriptEngine::executeIf(std::string_view block, std::size_t f, tScope& scope,
+                                    tErgebnis& blockResult) {
     const Enclosed condition = enclosed(block, findOrEnd(block, '(', f), '(', ')');
     const tErgebnis value = Evaluate(condition.inner, scope);
     const Enclosed thenBlock = enclosed(block, findOrEnd(block, '{', condition.close + 1), '{', '}');
@@ -271,8 +271,8 @@ std::size_t TCInterpreter::executeIf(std::string_view block, std::size_t f, tSco
     return last + 1;
 }
 
-std::size_t TCInterpreter::executeWhile(std::string_view block, std::size_t f, tScope& scope,
-                                        tErgebnis& blockResult) {
+std::size_t ScriptEngine::executeWhile(std::string_view block, std::size_t f, tScope& scope,
+                                       tErgebnis& blockResult) {
     const Enclosed condition = enclosed(block, findOrEnd(block, '(', f), '(', ')');
     const Enclosed body = enclosed(block, findOrEnd(block, '{', condition.close + 1), '{', '}');
     const std::string_view bodyText = trimText(body.inner);
@@ -288,8 +288,8 @@ std::size_t TCInterpreter::executeWhile(std::string_view block, std::size_t f, t
 
 // `type name;`: the name runs from the character after the keyword's end to the first ";" or
 // blank; anything up to the ";" (such as "= 5") is skipped.
-std::size_t TCInterpreter::executeDeclaration(std::string_view block, std::size_t f, std::string_view keyword,
-                                              tScope& scope) {
+std::size_t ScriptEngine::executeDeclaration(std::string_view block, std::size_t f, std::string_view keyword,
+                                             tScope& scope) {
     tErgebnis value;
     if (startsWith(keyword, "int")) {
         value.typeCode = ScriptType::Int;

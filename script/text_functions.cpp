@@ -7,6 +7,7 @@
 #include "platform/atomicfile.h"
 #include "platform/md5hex.h"
 #include "platform/paths.h"
+#include "script/scope.h"
 
 namespace nirq {
 namespace {

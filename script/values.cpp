@@ -57,6 +57,55 @@ void tStringBlock::free(Rep* rep) noexcept {
     ::operator delete(rep);
 }
 
+tScalar tScalar::typed() const {
+    tScalar result;
+    result.typeCode = typeCode;
+    switch (typeCode) {
+        case ScriptType::Int:
+            result.intValue = intValue;
+            break;
+        case ScriptType::String:
+            result.stringValue = stringValue;
+            break;
+        case ScriptType::Bool:
+            result.boolValue = boolValue;
+            break;
+        case ScriptType::Float:
+            result.floatValue = floatValue;
+            break;
+        default:
+            break;
+    }
+    return result;
+}
+
+void tScalar::storeKeepingType(const tScalar& value) {
+    const bool sameType = value.typeCode == typeCode;
+    switch (typeCode) {
+        case ScriptType::Int:
+            intValue = sameType ? value.intValue : 0;
+            break;
+        case ScriptType::String:
+            stringValue = sameType ? value.stringValue : tStringBlock();
+            break;
+        case ScriptType::Bool:
+            boolValue = sameType && value.boolValue;
+            break;
+        case ScriptType::Float:
+            floatValue = sameType ? value.floatValue : 0.0;
+            break;
+        default:
+            break;
+    }
+}
+
+void tScalar::setFields(const tScalar& value) {
+    boolValue = value.boolValue;
+    intValue = value.intValue;
+    floatValue = value.floatValue;
+    stringValue = value.stringValue;
+}
+
 tErgebnis tErgebnis::ofInt(int32_t value) {
     tErgebnis result;
     result.typeCode = ScriptType::Int;
@@ -83,23 +132,6 @@ tErgebnis tErgebnis::ofFloat(double value) {
     result.typeCode = ScriptType::Float;
     result.floatValue = value;
     return result;
-}
-
-tVariable* tScope::find(std::string_view name) {
-    for (tVariable& variable : variables_) {
-        if (variable.name == name) {
-            return &variable;
-        }
-    }
-    return nullptr;
-}
-
-const tVariable* tScope::find(std::string_view name) const {
-    return const_cast<tScope*>(this)->find(name);
-}
-
-tVariable& tScope::append(tVariable variable) {
-    return variables_.emplace_back(std::move(variable));
 }
 
 tStringBlock StringToBlock(std::string_view text) {
@@ -129,38 +161,6 @@ bool IsBoolLiteral(std::string_view text) {
 
 bool BoolLiteralValue(std::string_view text) {
     return text == "TRUE" || text == "true" || text == "True";
-}
-
-tElement ElementOf(const tErgebnis& value) {
-    tElement element;
-    element.typeCode = value.typeCode;
-    switch (value.typeCode) {
-        case ScriptType::Int:
-            element.intValue = value.intValue;
-            break;
-        case ScriptType::String:
-            element.stringValue = value.stringValue;
-            break;
-        case ScriptType::Bool:
-            element.boolValue = value.boolValue;
-            break;
-        case ScriptType::Float:
-            element.floatValue = value.floatValue;
-            break;
-        default:
-            break;
-    }
-    return element;
-}
-
-tErgebnis ElementValue(const tElement& element) {
-    tErgebnis value;
-    value.typeCode = element.typeCode;
-    value.intValue = element.intValue;
-    value.stringValue = element.stringValue;
-    value.boolValue = element.boolValue;
-    value.floatValue = element.floatValue;
-    return value;
 }
 
 }  // namespace nirq

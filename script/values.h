@@ -76,13 +76,30 @@ private:
     Rep* rep_ = nullptr;
 };
 
-// One slot of an array. An empty slot is an element of type Null.
-struct tElement {
-    tStringBlock stringValue;
-    double floatValue = 0.0;
-    int32_t intValue = 0;
+// The scalar part that every value record carries: the type code and one field per scalar
+// type. Whoever produces a value sets typeCode and the field of that type; whoever consumes one
+// dispatches on typeCode. Every conversion between the records that embed it is one of these.
+struct tScalar {
     ScriptType typeCode = ScriptType::Null;
     bool boolValue = false;
+    int32_t intValue = 0;
+    double floatValue = 0.0;
+    tStringBlock stringValue;
+
+    // typeCode and the field of that type; the other fields zero.
+    tScalar typed() const;
+    // Takes the field of this record's own type from `value` when `value` has that type, and
+    // that type's zero otherwise: there is no conversion between types. Other types store nothing.
+    void storeKeepingType(const tScalar& value);
+    // The four value fields of `value`, whatever its type; typeCode stays.
+    void setFields(const tScalar& value);
+};
+
+// One slot of an array. An empty slot is an element of type Null.
+struct tElement : tScalar {
+    tElement() = default;
+    // A slot holding `value`: its type and the field of that type.
+    explicit tElement(const tScalar& value) : tScalar(value.typed()) {}
 };
 
 // Slots 1..n of an array are entries[0..n-1]. Arrays passed back by reference share their table.
@@ -91,69 +108,21 @@ struct tElementTable {
 };
 
 // The value record through which every value travels.
-struct tErgebnis {
-    ScriptType typeCode = ScriptType::Null;
+struct tErgebnis : tScalar {
     ScriptType elementType = ScriptType::Null;  // arrays: type of the elements
     std::string structName;                     // structs: name of the struct type
     int32_t arrayLength = 0;                    // arrays: number of elements
-    bool boolValue = false;
-    int32_t intValue = 0;
-    double floatValue = 0.0;
-    tStringBlock stringValue;
-    std::shared_ptr<tElementTable> elements;  // arrays
+    std::shared_ptr<tElementTable> elements;    // arrays
+
+    tErgebnis() = default;
+    // A value with the scalar part of `scalar` and no array or struct part.
+    explicit tErgebnis(const tScalar& scalar) : tScalar(scalar) {}
+    explicit tErgebnis(tScalar&& scalar) : tScalar(std::move(scalar)) {}
 
     static tErgebnis ofInt(int32_t value);
     static tErgebnis ofString(std::string_view text);
     static tErgebnis ofBool(bool value);
     static tErgebnis ofFloat(double value);
-};
-
-// An array slot holding `value`: its type and the field of that type.
-tElement ElementOf(const tErgebnis& value);
-// The value held by an array slot.
-tErgebnis ElementValue(const tElement& element);
-
-// A node of a struct variable's member list.
-struct tMember {
-    std::string memberName;
-    tStringBlock stringValue;
-    double floatValue = 0.0;
-    int32_t intValue = 0;
-    bool boolValue = false;
-};
-
-// A declared variable. Names are stored cut to 25 characters.
-struct tVariable {
-    std::string name;
-    ScriptType typeCode = ScriptType::Null;
-    ScriptType elementType = ScriptType::Null;
-    std::string structName;
-    int32_t arrayLength = 0;
-    int32_t intValue = 0;
-    tStringBlock stringValue;
-    double floatValue = 0.0;
-    bool boolValue = false;
-    std::shared_ptr<tElementTable> elements;
-    std::vector<tMember> members;  // empty until the first member write
-};
-
-// The variables of a call or of the program, in declaration order. A second declaration of a
-// name appends a second record that lookups never reach, since the first match wins.
-class tScope {
-public:
-    using const_iterator = std::vector<tVariable>::const_iterator;
-
-    const_iterator begin() const { return variables_.begin(); }
-    const_iterator end() const { return variables_.end(); }
-    std::size_t count() const { return variables_.size(); }
-
-    // The first variable named exactly `name`, or nullptr.
-    tVariable* find(std::string_view name);
-    const tVariable* find(std::string_view name) const;
-    tVariable& append(tVariable variable);
-
-private:
-    std::vector<tVariable> variables_;
 };
 
 // Names, struct type names and member names are significant up to this many characters.

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <new>
 
-#include "script/interpreter.h"
+#include "script/engine.h"
 
 namespace nirq {
 namespace {
@@ -15,63 +15,45 @@ std::string_view memberPart(std::string_view fullName) {
 
 }  // namespace
 
-tVariable* TCInterpreter::FindVariable(tScope& scope, std::string_view name) {
+tVariable* ScriptEngine::FindVariable(tScope& scope, std::string_view name) {
     if (tVariable* found = scope.find(name)) {
         return found;
     }
     return &scope == &globalScope_ ? nullptr : globalScope_.find(name);
 }
 
-bool TCInterpreter::IsVariable(tScope& scope, std::string_view text) {
+bool ScriptEngine::IsVariable(tScope& scope, std::string_view text) {
     return variableNamedBy(scope, text) != nullptr;
 }
 
-tVariable* TCInterpreter::variableNamedBy(tScope& scope, std::string_view text) {
+tVariable* ScriptEngine::variableNamedBy(tScope& scope, std::string_view text) {
     if (contains(text, "]")) {
         text = textBefore(text, '[');
     }
     return FindVariable(scope, textBefore(text, '.'));
 }
 
-// The value of an int, string, bool or float variable.
-tErgebnis TCInterpreter::valueOf(const tVariable& variable) {
-    tErgebnis value;
-    value.typeCode = variable.typeCode;
-    switch (variable.typeCode) {
-        case ScriptType::Int:
-            value.intValue = variable.intValue;
-            break;
-        case ScriptType::String:
-            value.stringValue = variable.stringValue;
-            break;
-        case ScriptType::Bool:
-            value.boolValue = variable.boolValue;
-            break;
-        case ScriptType::Float:
-            value.floatValue = variable.floatValue;
-            break;
-        default:
-            value.typeCode = ScriptType::Null;
-            break;
+// The value of an int, string, bool or float variable; null for any other.
+tErgebnis ScriptEngine::valueOf(const tVariable& variable) {
+    tErgebnis value(variable.typed());
+    if (value.typeCode == ScriptType::Var) {
+        value.typeCode = ScriptType::Null;
     }
     return value;
 }
 
-void TCInterpreter::DeclareVariable(tScope& scope, std::string_view name, const tErgebnis& value,
-                                    bool toGlobal) {
+void ScriptEngine::DeclareVariable(tScope& scope, std::string_view name, const tErgebnis& value,
+                                   bool toGlobal) {
     tVariable variable;
     variable.name = name.substr(0, kNameLength);
     variable.typeCode = value.typeCode;
     variable.elementType = value.elementType;
     variable.structName = value.structName;
-    variable.stringValue = value.stringValue;
-    variable.intValue = value.intValue;
-    variable.boolValue = value.boolValue;
-    variable.floatValue = value.floatValue;
+    variable.setFields(value);
     (toGlobal ? globalScope_ : scope).append(std::move(variable));
 }
 
-tErgebnis TCInterpreter::ReadVariable(tScope& scope, std::string_view name, int32_t index) {
+tErgebnis ScriptEngine::ReadVariable(tScope& scope, std::string_view name, int32_t index) {
     tVariable* variable = FindVariable(scope, textBefore(name, '.'));
     if (!variable) {
         showRuntimeError("Variable " + std::string(name) + " konnte nicht gelesen werden.");
@@ -98,55 +80,43 @@ tErgebnis TCInterpreter::ReadVariable(tScope& scope, std::string_view name, int3
 
 // A value of another type than the variable's leaves the variable with its type's zero value
 // (0, the empty text, false, 0.0): there is no conversion between types.
-void TCInterpreter::WriteVariable(tScope& scope, std::string_view name, const tErgebnis& value,
-                                  int32_t index) {
+void ScriptEngine::WriteVariable(tScope& scope, std::string_view name, const tErgebnis& value,
+                                 int32_t index) {
     tVariable* variable = FindVariable(scope, textBefore(name, '.'));
     if (!variable) {
         messages_.showMessage("VAR " + std::string(name) + " NICHT GEFUNDEN! (beim schreiben)", "",
                               MessageIcon::None, MessageButtons::Ok);
         return;
     }
-    const bool sameType = value.typeCode == variable->typeCode;
     switch (variable->typeCode) {
         case ScriptType::Array:
             writeElement(*variable, value, index);
-            break;
-        case ScriptType::Int:
-            variable->intValue = sameType ? value.intValue : 0;
-            break;
-        case ScriptType::String:
-            variable->stringValue = sameType ? value.stringValue : tStringBlock();
-            break;
-        case ScriptType::Bool:
-            variable->boolValue = sameType && value.boolValue;
-            break;
-        case ScriptType::Float:
-            variable->floatValue = sameType ? value.floatValue : 0.0;
             break;
         case ScriptType::Struct:
             writeMember(*variable, name, value);
             break;
         default:
+            variable->storeKeepingType(value);
             break;
     }
 }
 
-int32_t TCInterpreter::ArrayLength(tScope& scope, std::string_view name) {
+int32_t ScriptEngine::ArrayLength(tScope& scope, std::string_view name) {
     const tVariable* variable = FindVariable(scope, name);
     return variable && variable->typeCode == ScriptType::Array ? variable->arrayLength : 0;
 }
 
 // A negative index reads null and grows nothing.
-tErgebnis TCInterpreter::readElement(tVariable& array, int32_t index) {
+tErgebnis ScriptEngine::readElement(tVariable& array, int32_t index) {
     if (index < 0 || (index > array.arrayLength && !growArray(array, index))) {
         return {};
     }
-    return ElementValue(array.elements->entries[static_cast<std::size_t>(index - 1)]);
+    return tErgebnis(array.elements->entries[static_cast<std::size_t>(index - 1)]);
 }
 
 // Index 0 stands for the whole array: an array value replaces it with a copy of its elements,
 // any other value is ignored. A negative index writes nothing.
-void TCInterpreter::writeElement(tVariable& array, const tErgebnis& value, int32_t index) {
+void ScriptEngine::writeElement(tVariable& array, const tErgebnis& value, int32_t index) {
     if (index < 0) {
         return;
     }
@@ -158,10 +128,10 @@ void TCInterpreter::writeElement(tVariable& array, const tErgebnis& value, int32
     if (index > array.arrayLength && !growArray(array, index)) {
         return;
     }
-    array.elements->entries[static_cast<std::size_t>(index - 1)] = ElementOf(value);
+    array.elements->entries[static_cast<std::size_t>(index - 1)] = tElement(value);
 }
 
-void TCInterpreter::replaceArray(tVariable& array, const tErgebnis& value) {
+void ScriptEngine::replaceArray(tVariable& array, const tErgebnis& value) {
     if (value.typeCode != ScriptType::Array) {
         return;
     }
@@ -181,7 +151,7 @@ void TCInterpreter::replaceArray(tVariable& array, const tErgebnis& value) {
 // Grows an array to `length` empty-slotted elements. A table that another array shares is
 // copied first, so that growing one never changes the length the other sees. Shows "Zu wenig
 // Arbeitsspeicher!" and leaves the array as it was when the memory is not there.
-bool TCInterpreter::growArray(tVariable& array, int32_t length) {
+bool ScriptEngine::growArray(tVariable& array, int32_t length) {
     try {
         if (length > limits_.maxArrayLength) {
             throw std::bad_alloc();
@@ -200,16 +170,13 @@ bool TCInterpreter::growArray(tVariable& array, int32_t length) {
     }
 }
 
-tErgebnis TCInterpreter::readMember(const tVariable& variable, std::string_view fullName) {
+tErgebnis ScriptEngine::readMember(const tVariable& variable, std::string_view fullName) {
     const std::string_view member = memberPart(fullName);
     tErgebnis value;
     for (const tMember& node : variable.members) {
         if (node.memberName == member) {
             value.typeCode = MemberType(variable.structName, member);
-            value.intValue = node.intValue;
-            value.floatValue = node.floatValue;
-            value.stringValue = node.stringValue;
-            value.boolValue = node.boolValue;
+            value.setFields(node);
             return value;
         }
     }
@@ -218,30 +185,24 @@ tErgebnis TCInterpreter::readMember(const tVariable& variable, std::string_view 
     return value;
 }
 
-void TCInterpreter::writeMember(tVariable& variable, std::string_view fullName, const tErgebnis& value) {
+void ScriptEngine::writeMember(tVariable& variable, std::string_view fullName, const tErgebnis& value) {
     const std::string_view member = memberPart(fullName);
     bool found = false;
     for (tMember& node : variable.members) {
         if (node.memberName == member) {
-            node.intValue = value.intValue;
-            node.floatValue = value.floatValue;
-            node.boolValue = value.boolValue;
-            node.stringValue = value.stringValue;
+            node.setFields(value);
             found = true;
         }
     }
     if (!found) {
         tMember node;
         node.memberName = member.substr(0, kNameLength);
-        node.intValue = value.intValue;
-        node.floatValue = value.floatValue;
-        node.boolValue = value.boolValue;
-        node.stringValue = value.stringValue;
+        node.setFields(value);
         variable.members.push_back(std::move(node));
     }
 }
 
-ScriptType TCInterpreter::MemberType(std::string_view structName, std::string_view memberName) const {
+ScriptType ScriptEngine::MemberType(std::string_view structName, std::string_view memberName) const {
     ScriptType type = ScriptType::Null;
     for (const tStructType& structType : structTypes_) {
         if (structType.name != structName) {
@@ -256,7 +217,7 @@ ScriptType TCInterpreter::MemberType(std::string_view structName, std::string_vi
     return type;
 }
 
-int TCInterpreter::FindStructType(std::string_view name) const {
+int ScriptEngine::FindStructType(std::string_view name) const {
     for (std::size_t i = structTypes_.size(); i > 0; --i) {
         if (structTypes_[i - 1].name == name) {
             return static_cast<int>(i);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "script/interpreter.h"
+#include "script/engine.h"
 #include "script/text_functions.h"
 #include "tests/support/boxrecorder.h"
 #include "tests/support/temporaryhome.h"
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     interpreter.LoadProgram(std::string_view(reinterpret_cast<const char*>(data), size));
     std::vector<std::string> names;
-    for (const nirq::tFunctionEntry& function : interpreter.functions()) {
+    for (const nirq::tFunctionEntry& function : interpreter.engine().functions()) {
         if (!function.hostFlag) {
             names.push_back(function.name);
         }

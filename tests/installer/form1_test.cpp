@@ -11,6 +11,7 @@
 #include "installer/windowfunctions.h"
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
+#include "script/engine.h"
 #include "support/boxrecorder.h"
 #include "support/temporaryhome.h"
 
@@ -49,7 +50,7 @@ TEST_F(Form1Test, EveryCatalogueFunctionIsRegisteredInOrderAfterTheScriptsOwn) {
     InstallerHost host(boxes_);
     host.addFunctions(windowFunctions());
     ASSERT_EQ(host.load(package("int eigene() { return 1; }\nmain() { }")), std::nullopt);
-    const std::vector<tFunctionEntry>& table = host.interpreter().functions();
+    const std::vector<tFunctionEntry>& table = host.interpreter().engine().functions();
     ASSERT_EQ(table.size(), 2u + hostCatalogue().size());
     EXPECT_FALSE(table[0].hostFlag);
     for (std::size_t i = 0; i < hostCatalogue().size(); ++i) {

@@ -10,6 +10,7 @@
 #include "installer/hostcatalogue.h"
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
+#include "script/engine.h"
 #include "support/boxrecorder.h"
 #include "support/temporaryhome.h"
 
@@ -50,7 +51,7 @@ protected:
 // Without its windows the host registers the catalogue's other functions in their order.
 TEST_F(InstallerHostTest, RegistersItsFunctionsWithTheCataloguesParameters) {
     ASSERT_EQ(host_.load(package("main() { }")), std::nullopt);
-    const std::vector<tFunctionEntry>& table = host_.interpreter().functions();
+    const std::vector<tFunctionEntry>& table = host_.interpreter().engine().functions();
     const auto entry = [&](std::string_view name) -> const tFunctionEntry& {
         const auto found =
             std::find_if(table.begin(), table.end(), [&](const tFunctionEntry& e) { return e.name == name; });

@@ -55,7 +55,7 @@ protected:
 TEST_F(Host, HostFunctionsAreEnteredAfterTheScriptsFunctions) {
     interpreter.LoadProgram("a() { }\nb() { }");
     EXPECT_EQ(initialized, 1);
-    const auto& table = interpreter.functions();
+    const auto& table = engine.functions();
     ASSERT_EQ(table.size(), 7u);
     EXPECT_EQ(table[1].name, "b");
     EXPECT_FALSE(table[1].hostFlag);
@@ -143,11 +143,12 @@ TEST(HostLibraryTest, RegistersNamedFunctionsInTheHostsOrderAndDispatchesByName)
     interpreter.OnExecuteCustomFunction = library.executor();
     interpreter.LoadProgram("int main() { return alpha() + beta() + gamma(); }");
 
-    ASSERT_EQ(interpreter.functions().size(), 3u);
-    EXPECT_EQ(interpreter.functions()[1].name, "gamma");
-    EXPECT_EQ(interpreter.functions()[2].name, "alpha");
-    EXPECT_EQ(interpreter.functions()[2].parameters[0].name, "");  // one empty descriptor
-    EXPECT_EQ(interpreter.functions()[2].parameterCount, 0);
+    const std::vector<tFunctionEntry>& table = interpreter.engine().functions();
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[1].name, "gamma");
+    EXPECT_EQ(table[2].name, "alpha");
+    EXPECT_EQ(table[2].parameters[0].name, "");  // one empty descriptor
+    EXPECT_EQ(table[2].parameterCount, 0);
     tErgebnis result;
     interpreter.CallFunction("main", interpreter.GlobalScope(), result, "");
     EXPECT_EQ(describe(result), "null");  // beta is not registered: null + 7 is null

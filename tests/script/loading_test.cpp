@@ -39,8 +39,8 @@ TEST_F(Loading, ReadsStructTypesGlobalsAndFunctionsInProgramOrder) {
         "int count; string names[]; Point p; float ratio;\n"
         "int add(int a, ret int b, string list[], Point q, c) { return a; }\n"
         "main() { }\n");
-    ASSERT_EQ(interpreter.structTypes().size(), 2u);
-    const tStructType& point = interpreter.structTypes()[1];
+    ASSERT_EQ(engine.structTypes().size(), 2u);
+    const tStructType& point = engine.structTypes()[1];
     EXPECT_EQ(point.name, "Point");
     ASSERT_EQ(point.members.size(), 5u);
     EXPECT_EQ(point.members[1].name, "label");
@@ -59,8 +59,8 @@ TEST_F(Loading, ReadsStructTypesGlobalsAndFunctionsInProgramOrder) {
     EXPECT_EQ(interpreter.GlobalScope().find("names")->elementType, ScriptType::String);
     EXPECT_EQ(interpreter.GlobalScope().find("p")->structName, "Point");
 
-    ASSERT_EQ(interpreter.functions().size(), 2u);
-    const tFunctionEntry& add = interpreter.functions()[0];
+    ASSERT_EQ(engine.functions().size(), 2u);
+    const tFunctionEntry& add = engine.functions()[0];
     EXPECT_EQ(add.name, "add");
     EXPECT_EQ(add.resultType, ScriptType::Int);
     EXPECT_EQ(add.parameterCount, 5);
@@ -71,8 +71,8 @@ TEST_F(Loading, ReadsStructTypesGlobalsAndFunctionsInProgramOrder) {
     EXPECT_EQ(add.parameters[2].elementType, ScriptType::String);
     EXPECT_EQ(add.parameters[3].typeCode, ScriptType::Null);  // struct parameters have no type
     EXPECT_EQ(add.parameters[4].name, "c");
-    EXPECT_EQ(interpreter.functions()[1].name, "main");
-    EXPECT_EQ(interpreter.functions()[1].resultType, ScriptType::Null);
+    EXPECT_EQ(engine.functions()[1].name, "main");
+    EXPECT_EQ(engine.functions()[1].resultType, ScriptType::Null);
     EXPECT_TRUE(messages.boxes.empty());
 }
 
@@ -85,13 +85,13 @@ TEST_F(Loading, ItemQuirksScriptsMeet) {
     // no initial values: the name is "x = 5"; the ";" after a struct's "}" declares ""
     EXPECT_EQ(globalNames(), (std::vector<std::string>{"x = 5", ""}));
     // a member whose type word is unknown but contains "int" is an int
-    EXPECT_EQ(interpreter.structTypes()[0].members[0].typeCode, ScriptType::Int);
+    EXPECT_EQ(engine.structTypes()[0].members[0].typeCode, ScriptType::Int);
     // `main ()`: "main" is read as the result word and the name is empty
-    ASSERT_EQ(interpreter.functions().size(), 1u);
-    EXPECT_EQ(interpreter.functions()[0].name, "");
+    ASSERT_EQ(engine.functions().size(), 1u);
+    EXPECT_EQ(engine.functions()[0].name, "");
     // `struct S v;` is a struct definition of a type named "S v;"
-    ASSERT_EQ(interpreter.structTypes().size(), 2u);
-    EXPECT_EQ(interpreter.structTypes()[1].name, "S v;");
+    ASSERT_EQ(engine.structTypes().size(), 2u);
+    EXPECT_EQ(engine.structTypes()[1].name, "S v;");
 }
 
 TEST_F(Loading, TheCharacterAfterAFunctionsBraceIsSkipped) {
@@ -130,9 +130,9 @@ TEST_F(Loading, TablesThatWouldOverflowRejectTheItemWithAMessage) {
         program += "f" + std::to_string(i) + "() { }\n";
     }
     interpreter.LoadProgram(program);
-    EXPECT_EQ(interpreter.structTypes().size(), 20u);
-    EXPECT_EQ(interpreter.functions().size(), 200u);
-    EXPECT_EQ(interpreter.functions().back().name, "f200");
+    EXPECT_EQ(engine.structTypes().size(), 20u);
+    EXPECT_EQ(engine.functions().size(), 200u);
+    EXPECT_EQ(engine.functions().back().name, "f200");
     EXPECT_FALSE(interpreter.RegisterFunction("print", ScriptType::Null, {}));
     EXPECT_EQ(messages.texts(),
               (std::vector<std::string>{
@@ -145,8 +145,8 @@ TEST_F(Loading, TablesThatWouldOverflowRejectTheItemWithAMessage) {
 
 TEST_F(Loading, AMemberWithoutTypeOrNameIsSkippedWithAMessage) {
     interpreter.LoadProgram("struct P { int x; lonely; ; int y; }");
-    ASSERT_EQ(interpreter.structTypes()[0].members.size(), 2u);
-    EXPECT_EQ(interpreter.structTypes()[0].members[1].name, "y");
+    ASSERT_EQ(engine.structTypes()[0].members.size(), 2u);
+    EXPECT_EQ(engine.structTypes()[0].members[1].name, "y");
     EXPECT_EQ(messages.texts(),
               (std::vector<std::string>{"Im Strukturtyp \"P\" fehlt bei \"lonely\" der Typ oder "
                                         "der Name; das Element wird \xFC"
@@ -156,9 +156,9 @@ TEST_F(Loading, AMemberWithoutTypeOrNameIsSkippedWithAMessage) {
 TEST_F(Loading, ASecondLoadKeepsStructTypesAndReplacesEverythingElse) {
     interpreter.LoadProgram("struct P { int x; }\nint a;\nf() { }");
     interpreter.LoadProgram("int b;");
-    EXPECT_EQ(interpreter.structTypes().size(), 1u);
+    EXPECT_EQ(engine.structTypes().size(), 1u);
     EXPECT_EQ(interpreter.GlobalScope().count(), 1u);
-    EXPECT_TRUE(interpreter.functions().empty());
+    EXPECT_TRUE(engine.functions().empty());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/interpreter.h"
+#include "script/engine.h"
 #include "script/text_functions.h"
 #include "support/boxrecorder.h"
 
@@ -37,6 +37,7 @@ protected:
 
     BoxRecorder messages;
     TCInterpreter interpreter{messages};
+    ScriptEngine& engine = interpreter.engine();
 };
 
 // An interpreter with the text functions registered; Pause records instead of sleeping.
@@ -61,7 +62,7 @@ protected:
     }
     // The value of an expression evaluated in GlobalScope of the loaded program.
     tErgebnis eval(std::string_view expression) {
-        return interpreter.Evaluate(expression, interpreter.GlobalScope());
+        return engine.Evaluate(expression, interpreter.GlobalScope());
     }
 
     TextFunctions text{messages};
