@@ -1,0 +1,5 @@
+#include "game/schollixapp.h"
+
+int main(int argc, char** argv) {
+    return nirq::runSchollix(argc, argv);
+}

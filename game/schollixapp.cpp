@@ -1,0 +1,123 @@
+#include "game/schollixapp.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSessionManager>
+#include <QTranslator>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "game/autoplay.h"
+#include "game/beendensignale.h"
+#include "game/formmain.h"
+#include "game/highscoreort.h"
+#include "platform/messagebox.h"
+#include "platform/unattended.h"
+
+namespace nirq {
+
+namespace {
+
+constexpr const char* Aufruf = "Aufruf: schollix [--autoplay SEKUNDEN] [--seed ZAHL]\n";
+
+struct Optionen {
+    std::optional<int> Autoplay;
+    std::optional<std::uint32_t> Seed;
+};
+
+template <class Zahl>
+std::optional<Zahl> ZahlLesen(std::string_view text) {
+    Zahl wert{};
+    const auto [ende, fehler] = std::from_chars(text.data(), text.data() + text.size(), wert);
+    if (fehler != std::errc() || ende != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return wert;
+}
+
+// Nullopt after a message on standard error.
+std::optional<Optionen> OptionenLesen(int argc, char** argv) {
+    Optionen optionen;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        if (name == "--help" || name == "-h") {
+            std::fputs(Aufruf, stdout);
+            std::exit(0);
+        }
+        if ((name != "--autoplay" && name != "--seed") || i + 1 >= argc) {
+            std::fprintf(stderr, "schollix: unbekannte oder unvollständige Angabe \"%s\"\n%s", argv[i],
+                         Aufruf);
+            return std::nullopt;
+        }
+        const std::string_view wert = argv[++i];
+        if (name == "--autoplay") {
+            optionen.Autoplay = ZahlLesen<int>(wert);
+            if (!optionen.Autoplay || *optionen.Autoplay < 1) {
+                std::fprintf(stderr,
+                             "schollix: --autoplay braucht eine Zahl von Sekunden ab 1, nicht \"%s\"\n",
+                             argv[i]);
+                return std::nullopt;
+            }
+        } else {
+            optionen.Seed = ZahlLesen<std::uint32_t>(wert);
+            if (!optionen.Seed) {
+                std::fprintf(stderr,
+                             "schollix: --seed braucht eine Zahl von 0 bis 4294967295, nicht \"%s\"\n",
+                             argv[i]);
+                return std::nullopt;
+            }
+        }
+    }
+    return optionen;
+}
+
+}  // namespace
+
+int runSchollix(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const std::optional<Optionen> optionen = OptionenLesen(argc, argv);
+    if (!optionen) {
+        return 2;
+    }
+    QApplication::setApplicationName(QStringLiteral("schollix"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Schollix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("schollix"));
+
+    QTranslator qtTexte;
+    if (qtTexte.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexte);
+    }
+
+    const UnattendedSetup unbeaufsichtigt = unattendedSetupFromEnvironment();
+    if (!unbeaufsichtigt.error.empty()) {
+        std::fprintf(stderr, "schollix: %s\n", unbeaufsichtigt.error.c_str());
+        return 2;
+    }
+    const ScopedApplicationMessages meldungen(unbeaufsichtigt.sink.get());
+
+    TformMain::Einstellungen einstellungen;
+    einstellungen.Programmordner = QCoreApplication::applicationDirPath().toStdString();
+    einstellungen.Datenordner = THighscoreOrt::Fuer(einstellungen.Programmordner).Datenordner;
+    einstellungen.Seed = optionen->Seed.value_or(TZufall::SeedAusUhr());
+    TformMain formMain(einstellungen);
+
+    // Signals and the end of the session must not cost a result: the window closes as usual,
+    // or, where the session manager wants the program to stay, the table is saved at once.
+    TBeendenSignale signale([&formMain] { formMain.close(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &formMain,
+                     [&formMain](QSessionManager&) { formMain.Sichern(); });
+
+    formMain.show();
+    std::unique_ptr<TAutoplay> autoplay;
+    if (optionen->Autoplay) {
+        autoplay = std::make_unique<TAutoplay>(formMain, *optionen->Autoplay, stdout);
+    }
+    return QApplication::exec();
+}
+
+}  // namespace nirq
