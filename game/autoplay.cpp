@@ -11,6 +11,7 @@
 #include "game/formmain.h"
 #include "game/formname.h"
 #include "platform/codepage.h"
+#include "platform/handlerguard.h"
 #include "widgets/nqbutton.h"
 
 namespace nirq {
@@ -29,7 +30,7 @@ TAutoplay::TAutoplay(TformMain& fenster, int sekunden, std::FILE* ausgabe, QObje
     FUhr.start();
     FSeitSpielende.start();
     Melden(QStringLiteral("Schollix spielt %1 Sekunden lang von selbst.").arg(sekunden));
-    connect(&FTakt, &QTimer::timeout, this, [this] { Zug(); });
+    connect(&FTakt, &QTimer::timeout, this, guarded([this] { Zug(); }));
     FTakt.start(Takt);
 }
 

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "platform/handlerguard.h"
+
 namespace nirq {
 
 namespace {
@@ -56,12 +58,13 @@ TBeendenSignale::TBeendenSignale(std::function<void()> beenden, QObject* eltern)
     }
     schreibende = FZustand->Paar[0];
     FZustand->Melder = new QSocketNotifier(FZustand->Paar[1], QSocketNotifier::Read, this);
-    connect(FZustand->Melder, &QSocketNotifier::activated, this, [this, beenden = std::move(beenden)] {
-        char puffer[16];
-        while (::read(FZustand->Paar[1], puffer, sizeof puffer) > 0) {
-        }
-        beenden();
-    });
+    connect(FZustand->Melder, &QSocketNotifier::activated, this,
+            guarded([this, beenden = std::move(beenden)] {
+                char puffer[16];
+                while (::read(FZustand->Paar[1], puffer, sizeof puffer) > 0) {
+                }
+                beenden();
+            }));
     struct sigaction aktion {};
     aktion.sa_handler = Signalempfang;
     sigemptyset(&aktion.sa_mask);

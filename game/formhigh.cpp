@@ -6,6 +6,7 @@
 #include "game/formteile.h"
 #include "game/highscore.h"
 #include "platform/codepage.h"
+#include "platform/handlerguard.h"
 #include "widgets/nqbutton.h"
 #include "widgets/texturen.h"
 
@@ -47,17 +48,17 @@ TformHigh::TformHigh(const THighscore& highscore, QWidget* eltern) : QDialog(elt
     NQButton1 = Knopf(panel, QStringLiteral("Schließen"), QColor(0, 255, 0), 8, 272, 120, 22);
     NQButton1->setDefault(true);
     NQButton1->setCancel(true);
-    connect(NQButton1, &TNQButton::clicked, this, [this] { accept(); });
+    connect(NQButton1, &TNQButton::clicked, this, guarded([this] { accept(); }));
 }
 
 void TformHigh::Anzeigen() {
     Zentrieren(*this);
-    exec();
+    execDialog(*this);
 }
 
 void TformHigh::showEvent(QShowEvent* ereignis) {
     QDialog::showEvent(ereignis);
-    FormShow();
+    runGuarded([this] { FormShow(); });
 }
 
 void TformHigh::FormShow() {

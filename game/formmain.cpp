@@ -20,6 +20,7 @@
 #include "game/hersteller.h"
 #include "pictures/pictures.h"
 #include "platform/codepage.h"
+#include "platform/handlerguard.h"
 #include "platform/messagebox.h"
 #include "platform/shell.h"
 #include "sound/nqdirectsound.h"
@@ -65,7 +66,7 @@ void TPaintBox::paintEvent(QPaintEvent*) {
 void TPaintBox::mousePressEvent(QMouseEvent* ereignis) {
     const QPoint ort = ereignis->position().toPoint();
     if (MausGedrueckt) {
-        MausGedrueckt(ort.x(), ort.y());
+        runGuarded([&] { MausGedrueckt(ort.x(), ort.y()); });
     }
 }
 
@@ -166,23 +167,23 @@ void TformMain::MenueAnlegen() {
     hilfe->addSeparator();
     ber1 = hilfe->addAction(QStringLiteral("Ü&ber..."));
 
-    connect(NeuesSpiel1, &QAction::triggered, this, [this] { FAblauf->NeuesSpiel1Click(); });
-    connect(Beenden1, &QAction::triggered, this, [this] {
-        if (FAblauf->Beenden1Click()) {
-            close();
-        }
-    });
-    connect(Highscore1, &QAction::triggered, this, [this] { formHigh->Anzeigen(); });
-    connect(Hilfe2, &QAction::triggered, this, [this] { ZeigeHilfe("hauptue"); });
-    connect(Bestellassistent1, &QAction::triggered, this, [this] { Bestellassistent1Click(); });
-    connect(ber1, &QAction::triggered, this, [this] { formUeber->Anzeigen(); });
+    connect(NeuesSpiel1, &QAction::triggered, this, guarded([this] { FAblauf->NeuesSpiel1Click(); }));
+    connect(Beenden1, &QAction::triggered, this, guarded([this] {
+                if (FAblauf->Beenden1Click()) {
+                    close();
+                }
+            }));
+    connect(Highscore1, &QAction::triggered, this, guarded([this] { formHigh->Anzeigen(); }));
+    connect(Hilfe2, &QAction::triggered, this, guarded([this] { ZeigeHilfe("hauptue"); }));
+    connect(Bestellassistent1, &QAction::triggered, this, guarded([this] { Bestellassistent1Click(); }));
+    connect(ber1, &QAction::triggered, this, guarded([this] { formUeber->Anzeigen(); }));
 }
 
 void TformMain::TimerStarten() {
     auto timer = [this](int intervall, void (TSpielablauf::*handler)()) {
         auto* t = new QTimer(this);
         t->setInterval(intervall);
-        connect(t, &QTimer::timeout, this, [this, handler] { (FAblauf.get()->*handler)(); });
+        connect(t, &QTimer::timeout, this, guarded([this, handler] { (FAblauf.get()->*handler)(); }));
         t->start();
         return t;
     };
@@ -197,8 +198,10 @@ void TformMain::showEvent(QShowEvent* ereignis) {
         return;
     }
     FGezeigt = true;
-    FAblauf->FormShow();
-    TimerStarten();
+    runGuarded([this] {
+        FAblauf->FormShow();
+        TimerStarten();
+    });
 }
 
 void TformMain::closeEvent(QCloseEvent* ereignis) {
@@ -207,14 +210,14 @@ void TformMain::closeEvent(QCloseEvent* ereignis) {
             timer->stop();
         }
     }
-    FAblauf->FormClose();
+    runGuarded([this] { FAblauf->FormClose(); });
     ereignis->accept();
 }
 
 bool TformMain::eventFilter(QObject* objekt, QEvent* ereignis) {
     if (ereignis->type() == QEvent::MouseButtonRelease &&
         std::find(Banner.begin(), Banner.end(), objekt) != Banner.end()) {
-        WebseiteOeffnen();
+        runGuarded([this] { WebseiteOeffnen(); });
         return true;
     }
     return QMainWindow::eventFilter(objekt, ereignis);

@@ -4,6 +4,7 @@
 
 #include "game/formteile.h"
 #include "platform/codepage.h"
+#include "platform/handlerguard.h"
 #include "widgets/nqbutton.h"
 #include "widgets/texturen.h"
 
@@ -36,14 +37,14 @@ TformName::TformName(QWidget* eltern) : QDialog(eltern) {
     NQButton1 = Knopf(panel, QStringLiteral("OK"), QColor(0, 255, 0), 8, 216, 81, 22);
     NQButton1->setDefault(true);
     NQButton1->setCancel(true);
-    connect(NQButton1, &TNQButton::clicked, this, [this] { accept(); });
+    connect(NQButton1, &TNQButton::clicked, this, guarded([this] { accept(); }));
 }
 
 std::string TformName::NameErfragen() {
     Zentrieren(*this);
     Edit1->selectAll();
     Edit1->setFocus();
-    exec();
+    execDialog(*this);
     return Name();
 }
 

@@ -10,6 +10,7 @@
 #include "game/hersteller.h"
 #include "pictures/pictures.h"
 #include "platform/codepage.h"
+#include "platform/handlerguard.h"
 #include "widgets/hyperlink.h"
 #include "widgets/nqbutton.h"
 #include "widgets/texturen.h"
@@ -75,13 +76,13 @@ TformUeber::TformUeber(std::function<void()> zeigeHilfe, QWidget* eltern)
     NQButton1->setDefault(true);
     NQButton1->setCancel(true);
     NQButton2 = Knopf(panel, QStringLiteral("Hilfe"), QColor(255, 255, 0), 136, 363, 89, 22);
-    connect(NQButton1, &TNQButton::clicked, this, [this] { accept(); });
-    connect(NQButton2, &TNQButton::clicked, this, [this] { FZeigeHilfe(); });
+    connect(NQButton1, &TNQButton::clicked, this, guarded([this] { accept(); }));
+    connect(NQButton2, &TNQButton::clicked, this, guarded([this] { FZeigeHilfe(); }));
 }
 
 void TformUeber::Anzeigen() {
     Zentrieren(*this);
-    exec();
+    execDialog(*this);
 }
 
 }  // namespace nirq

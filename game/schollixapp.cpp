@@ -15,6 +15,8 @@
 #include "game/beendensignale.h"
 #include "game/formmain.h"
 #include "game/highscoreort.h"
+#include "platform/codepage.h"
+#include "platform/handlerguard.h"
 #include "platform/messagebox.h"
 #include "platform/unattended.h"
 
@@ -110,14 +112,23 @@ int runSchollix(int argc, char** argv) {
     // or, where the session manager wants the program to stay, the table is saved at once.
     TBeendenSignale signale([&formMain] { formMain.close(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &formMain,
-                     [&formMain](QSessionManager&) { formMain.Sichern(); });
+                     guarded([&formMain](QSessionManager&) { formMain.Sichern(); }));
 
     formMain.show();
     std::unique_ptr<TAutoplay> autoplay;
     if (optionen->Autoplay) {
         autoplay = std::make_unique<TAutoplay>(formMain, *optionen->Autoplay, stdout);
     }
-    return QApplication::exec();
+    try {
+        return execApplication();
+    } catch (...) {
+        // An error that no handler dealt with ends the game; the window still closes the normal
+        // way, so the highscore table is saved.
+        applicationMessages().showMessage(qstringToAnsi(errorMessage(std::current_exception())), "Fehler",
+                                          MessageIcon::Error, MessageButtons::Ok);
+        formMain.close();
+        return 1;
+    }
 }
 
 }  // namespace nirq
