@@ -5,17 +5,58 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cstdio>
+#include <optional>
 
 #include "installer/form1.h"
 #include "installer/windowfunctions.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
+#include "platform/knownfolders.h"
 #include "platform/messagebox.h"
 #include "platform/unattended.h"
 
 namespace nirq {
 
+namespace {
+
+// The run's exit status, or 2 when a box could not be recorded: then the record of the run is
+// incomplete, whatever the run did.
+int finalStatus(int status, const UnattendedSetup& unattended) {
+    if (unattended.sink && !unattended.sink->failure().empty()) {
+        std::fprintf(stderr, "installer: %s\n", unattended.sink->failure().c_str());
+        return 2;
+    }
+    return status;
+}
+
+// The package lies beside the program file; the folder's name is taken as bytes, so that no
+// conversion can make it name another folder.
+std::optional<std::filesystem::path> packageBesideProgram() {
+    const std::optional<std::filesystem::path> folder = programFolder();
+    if (!folder) {
+        applicationMessages().showMessage(
+            qstringToAnsi(QStringLiteral(u"Das Installationsprogramm kann seinen eigenen Ordner nicht "
+                                         u"bestimmen (/proc/self/exe fehlt) und findet deshalb sein "
+                                         u"Installationspaket nicht.")),
+            "Fehler", MessageIcon::Error, MessageButtons::Ok);
+        return std::nullopt;
+    }
+    return *folder / "setup.nqsp";
+}
+
+}  // namespace
+
 int runInstaller(int argc, char** argv) {
+    const UnattendedSetup unattended = unattendedSetupFromEnvironment();
+    if (!unattended.error.empty()) {
+        std::fprintf(stderr, "installer: %s\n", unattended.error.c_str());
+        return 2;
+    }
+    if (const std::optional<std::string> problem =
+            settleWindowSystem(unattended.sink != nullptr, "installer")) {
+        std::fprintf(stderr, "installer: %s\n", problem->c_str());
+        return 2;
+    }
     QApplication app(argc, argv);
     // The script's windows end the run, not the last closed window.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -27,28 +68,25 @@ int runInstaller(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     }
 
-    const UnattendedSetup unattended = unattendedSetupFromEnvironment();
-    if (!unattended.error.empty()) {
-        std::fprintf(stderr, "installer: %s\n", unattended.error.c_str());
-        return 2;
-    }
     const ScopedApplicationMessages installed(unattended.sink.get());
 
-    const std::filesystem::path package =
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "setup.nqsp";
+    const std::optional<std::filesystem::path> package = packageBesideProgram();
+    if (!package) {
+        return finalStatus(1, unattended);
+    }
     InstallerHost host(applicationMessages());
     host.addFunctions(windowFunctions());
-    TForm1 form(package, host);
+    TForm1 form(*package, host);
     if (!form.FormCreate()) {
-        return 1;
+        return finalStatus(1, unattended);
     }
     form.show();
     try {
-        return execApplication();
+        return finalStatus(execApplication(), unattended);
     } catch (...) {
         applicationMessages().showMessage(qstringToAnsi(errorMessage(std::current_exception())), "Fehler",
                                           MessageIcon::Error, MessageButtons::Ok);
-        return 1;
+        return finalStatus(1, unattended);
     }
 }
 

@@ -6,22 +6,42 @@
 #include "installer/installfunctions.h"
 #include "package/xmlerror.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "script/script_error.h"
 
 namespace nirq {
 namespace {
 
 std::string packageErrorText(const std::filesystem::path& file, const TXMLError& error) {
-    const QString name = QString::fromUtf8(file.native());
-    if (!std::filesystem::exists(file)) {
-        return qstringToAnsi(QStringLiteral(u"Das Installationspaket \u201E%1\u201C wurde nicht gefunden.\r"
-                                            u"Es muss im selben Ordner liegen wie das Installationsprogramm.")
-                                 .arg(name));
-    }
-    return qstringToAnsi(
-        QStringLiteral(u"Das Installationspaket \u201E%1\u201C ist besch\u00E4digt und kann nicht "
+    const QString name = ansiToQString(displayPath(file));
+    const auto* fileError = dynamic_cast<const TXMLFileError*>(&error);
+    const TXMLFileError::Kind kind = fileError ? fileError->kind() : TXMLFileError::Kind::Damaged;
+    QString text;
+    switch (kind) {
+        case TXMLFileError::Kind::Missing:
+            text = QStringLiteral(
+                       u"Das Installationspaket \u201E%1\u201C wurde nicht gefunden.\r"
+                       u"Es muss im selben Ordner liegen wie das Installationsprogramm.")
+                       .arg(name);
+            break;
+        case TXMLFileError::Kind::Unreadable:
+            text = QStringLiteral(u"Das Installationspaket \u201E%1\u201C kann nicht gelesen werden: %2.")
+                       .arg(name, QString::fromUtf8(fileError->reason()));
+            break;
+        case TXMLFileError::Kind::Changed:
+            text = QStringLiteral(
+                       u"Das Installationspaket \u201E%1\u201C wurde ver\u00E4ndert, w\u00E4hrend "
+                       u"das Installationsprogramm es las.")
+                       .arg(name);
+            break;
+        case TXMLFileError::Kind::Damaged:
+            text = QStringLiteral(
+                       u"Das Installationspaket \u201E%1\u201C ist besch\u00E4digt und kann nicht "
                        u"gelesen werden.\r%2")
-            .arg(name, QString::fromUtf8(error.what())));
+                       .arg(name, QString::fromUtf8(error.what()));
+            break;
+    }
+    return qstringToAnsi(text);
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 #pragma once
-// The immutable bytes of a loaded tree file: a read-only memory mapping of the file together
-// with an open descriptor of it, or bytes handed over in memory. Nodes and streams refer to
-// them; whoever refers keeps them alive through a shared pointer.
+// The immutable bytes of a tree file: an open descriptor of the file, read with pread, or bytes
+// handed over in memory. Nodes and streams refer to them; whoever refers keeps them alive
+// through a shared pointer.
 //
-// Touching a page of a mapping for the first time costs a page fault, which on some machines
-// is far dearer than a read of the same bytes. So the reader and streams fetch bytes with
-// readAt (a plain read from the descriptor) and leave the mapping for those who ask for a
-// value's bytes in place.
+// The file is never mapped into memory: a mapped file that shrinks while it is open kills the
+// program with SIGBUS at the first touch of a lost page, while a read simply comes back short.
+// The file is remembered as it was opened (inode, size, modification time), so that a package
+// that is replaced or overwritten while it is in use is noticed instead of read half old, half
+// new.
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,33 +23,42 @@ namespace nirq {
 
 class FileBytes {
 public:
-    // Maps the file read-only. Throws TXMLFileError if it cannot be opened or mapped.
-    static std::shared_ptr<const FileBytes> map(const std::filesystem::path& file);
+    // Opens the file for reading. Throws TXMLFileError if it cannot be opened or is not a
+    // regular file (a folder, a named pipe, a device); opening never waits.
+    static std::shared_ptr<const FileBytes> open(const std::filesystem::path& file);
     static std::shared_ptr<const FileBytes> own(std::string bytes);
 
     ~FileBytes();
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
 
-    // All bytes, in place.
-    std::string_view bytes() const { return view_; }
-    std::size_t size() const { return view_.size(); }
-    // An open, read-only descriptor of the mapped file; -1 for bytes held in memory.
+    // The size the file had when it was opened.
+    std::size_t size() const { return size_; }
+    // The bytes handed over in memory; empty for a file.
+    std::string_view heldBytes() const { return owned_; }
+    // An open, read-only descriptor of the file; -1 for bytes held in memory.
     int descriptor() const { return fd_; }
+    const std::filesystem::path& path() const { return path_; }
 
-    // Copies up to `length` bytes from `offset` into `target` without touching the mapping.
-    // Returns the number copied (fewer only at the end), or -1 if the file cannot be read
-    // (errno tells why).
+    // Copies up to `length` bytes from `offset` into `target`. Returns the number copied (fewer
+    // only at the end, or where the file has shrunk), or -1 if the file cannot be read (errno
+    // tells why).
     std::int64_t readAt(std::uint64_t offset, char* target, std::size_t length) const;
+
+    // Whether the file is still the one that was opened, unchanged: the same inode at its path,
+    // with the size and modification time it had. Always true for bytes held in memory.
+    bool unchanged() const;
 
 private:
     FileBytes() = default;
 
     std::string owned_;
-    void* mapping_ = nullptr;
-    std::size_t mappingSize_ = 0;
+    std::filesystem::path path_;
     int fd_ = -1;
-    std::string_view view_;
+    std::size_t size_ = 0;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    timespec modified_{};
 };
 
 }  // namespace nirq

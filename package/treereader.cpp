@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/codepage.h"
+#include "platform/systemerror.h"
 #include "treeformat.h"
 #include "xmlerror.h"
 
@@ -14,11 +16,11 @@ namespace {
 
 using namespace treeformat;
 
-// Headers and blocks of a mapped file are read through a window of this size, so that a
-// package of many small files takes few reads.
+// Headers and blocks of a file are read through a window of this size, so that a package of
+// many small files takes few reads.
 constexpr std::size_t kWindowSize = 4096;
-// Names and values up to this length are copied while decoding (they are in the window
-// anyway); longer ones, the payload, stay in the file and are referred to in the mapping.
+// Values up to this length are copied while decoding (they are in the window anyway); longer
+// ones, the payload, stay in the file. Names are always copied: queries compare them.
 constexpr std::size_t kShortBlock = 4096;
 constexpr std::size_t kShortBlockChunk = 64 * 1024;
 
@@ -79,17 +81,18 @@ private:
         TXMLNode& node = tree_.nodes.emplace_back();
         node.Parent = parent;
         if (flags_.hasName) {
-            node.Name = readBlock("Namensblock", "eines Namensblocks");
+            const TXMLData name = readBlock("Namensblock", "eines Namensblocks", true);
+            node.Name = std::string_view(name.held, static_cast<std::size_t>(name.Length));
         }
         if (flags_.hasValue) {
-            node.Value = readBlock("Wertblock", "eines Wertblocks");
-            node.ValueOffset = position_ - node.Value.size();
+            node.Value = readBlock("Wertblock", "eines Wertblocks", false);
         }
         return node;
     }
 
     // `block` names the kind of block ("Namensblock"), `ofBlock` the same in the genitive.
-    std::string_view readBlock(const std::string& block, const std::string& ofBlock) {
+    // `keepWhole`: the bytes are copied into memory whatever their length.
+    TXMLData readBlock(const std::string& block, const std::string& ofBlock, bool keepWhole) {
         const std::size_t start = position_;
         if (size_ - start < kBlockHeadSize) {
             fail(start, "sollte die L\u00e4nge " + ofBlock + " stehen, doch die Datei endet bei Byte " +
@@ -107,23 +110,26 @@ private:
                             " hinausreicht");
         }
         position_ = dataStart + dataLength;
-        if (dataLength > kShortBlock || file_.descriptor() < 0) {
-            return file_.bytes().substr(dataStart, dataLength);  // in place, not touched now
+        TXMLData data{dataLength, dataStart, nullptr};
+        if (file_.descriptor() < 0) {
+            data.held = file_.heldBytes().data() + dataStart;
+        } else if (dataLength <= kShortBlock || keepWhole) {
+            data.held = keepBlock(fetch(dataStart, dataLength), dataLength);
         }
-        return keepShortBlock(fetch(dataStart, dataLength), dataLength);
+        return data;
     }
 
     // The bytes [offset, offset + length) of the file, which the caller has checked lie in it.
     // Valid until the next call.
     const char* fetch(std::size_t offset, std::size_t length) {
         if (file_.descriptor() < 0) {
-            return file_.bytes().data() + offset;
+            return file_.heldBytes().data() + offset;
         }
         if (offset < windowStart_ || offset + length > windowStart_ + windowLength_) {
             window_.resize(std::max({window_.size(), length, kWindowSize}));
             const std::int64_t got = file_.readAt(offset, window_.data(), window_.size());
             if (got < static_cast<std::int64_t>(length)) {
-                failUnreadable(offset, got < 0 ? std::strerror(errno) : "die Datei ist k\u00fcrzer geworden");
+                failUnreadable(got < 0 ? errno : EIO);
             }
             windowStart_ = offset;
             windowLength_ = static_cast<std::size_t>(got);
@@ -131,9 +137,15 @@ private:
         return window_.data() + (offset - windowStart_);
     }
 
-    std::string_view keepShortBlock(const char* data, std::size_t length) {
+    const char* keepBlock(const char* data, std::size_t length) {
         if (length == 0) {
-            return {};
+            return nullptr;
+        }
+        if (length > kShortBlockChunk) {
+            tree_.shortBlocks.push_back(std::make_unique<char[]>(length));
+            std::copy_n(data, length, tree_.shortBlocks.back().get());
+            chunkUsed_ = kShortBlockChunk;  // the next short block starts a chunk of its own
+            return tree_.shortBlocks.back().get();
         }
         if (tree_.shortBlocks.empty() || chunkUsed_ + length > kShortBlockChunk) {
             tree_.shortBlocks.push_back(std::make_unique<char[]>(kShortBlockChunk));
@@ -142,7 +154,7 @@ private:
         char* copy = tree_.shortBlocks.back().get() + chunkUsed_;
         std::copy_n(data, length, copy);
         chunkUsed_ += length;
-        return {copy, length};
+        return copy;
     }
 
     [[noreturn]] void fail(std::size_t offset, const std::string& what) const {
@@ -151,10 +163,15 @@ private:
                                 std::to_string(offset) + " " + what + ".");
     }
 
-    [[noreturn]] void failUnreadable(std::size_t offset, const std::string& why) const {
-        throw TXMLFileError(name_, offset,
-                            "Die Datei \u201e" + name_.string() + "\u201c kann bei Byte " +
-                                std::to_string(offset) + " nicht gelesen werden: " + why + ".");
+    // A read that failed or came back short: the file changed under the reader, or cannot be read.
+    [[noreturn]] void failUnreadable(int errorNumber) const {
+        if (!file_.unchanged()) {
+            throw changedFileError(name_);
+        }
+        const std::string reason = ansiToQString(systemErrorText(errorNumber)).toStdString();
+        throw TXMLFileError(
+            name_, TXMLFileError::Kind::Unreadable, reason,
+            "Die Datei \u201e" + name_.string() + "\u201c kann nicht gelesen werden: " + reason + ".");
     }
 
     const FileBytes& file_;
@@ -174,6 +191,9 @@ private:
 DecodedTree decodeTree(const FileBytes& file, const std::filesystem::path& name) {
     DecodedTree tree;
     Decoder(file, name, tree).run();
+    if (!file.unchanged()) {
+        throw changedFileError(name);
+    }
     return tree;
 }
 

@@ -16,7 +16,7 @@ namespace nirq {
 
 struct DecodedTree {
     std::deque<TXMLNode> nodes;  // a deque keeps every node at its address while it grows
-    // Copies of the short names and values of a mapped file, which nodes refer to.
+    // Copies of the names and short values of a file, which nodes refer to.
     std::vector<std::unique_ptr<char[]>> shortBlocks;
     const TXMLNode* root = nullptr;
 };

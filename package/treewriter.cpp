@@ -1,12 +1,17 @@
 #include "treewriter.h"
 
+#include <fcntl.h>
+
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
+#include "platform/atomicfile.h"
+#include "platform/codepage.h"
+#include "platform/systemerror.h"
 #include "treeformat.h"
 
 namespace nirq {
@@ -92,10 +97,12 @@ private:
     }
 
     void writeFile(const std::filesystem::path& path) {
-        QFile file(QString::fromStdString(path.string()));
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw TreeWriteError("Die Datei " + quoted(path) +
-                                 " kann nicht gelesen werden: " + file.errorString().toStdString() + ".");
+        // Opened by its bytes: a name that is no UTF-8 would not survive a QString.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        QFile file;
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            throw TreeWriteError("Die Datei " + quoted(path) + " kann nicht gelesen werden: " +
+                                 (fd < 0 ? utf8Reason(errno) : file.errorString().toStdString()) + ".");
         }
         const auto length = static_cast<std::uint64_t>(file.size());
         writeBlockHead(length, "Die Datei " + quoted(path));
@@ -122,7 +129,30 @@ private:
         }
     }
 
+    static std::string utf8Reason(int errorNumber) {
+        return ansiToQString(systemErrorText(errorNumber)).toStdString();
+    }
+
     QIODevice& out_;
+};
+
+// An AtomicFileWriter as the device the encoder writes to.
+class AtomicFileDevice : public QIODevice {
+public:
+    explicit AtomicFileDevice(AtomicFileWriter& writer) : writer_(writer) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (!writer_.write(std::string_view(data, static_cast<std::size_t>(size)))) {
+            setErrorString(ansiToQString(writer_.error()));
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    AtomicFileWriter& writer_;
 };
 
 }  // namespace
@@ -142,15 +172,16 @@ void writeTree(const TreeElement& root, QIODevice& out) {
 }
 
 void writeTreeFile(const TreeElement& root, const std::filesystem::path& file) {
-    QSaveFile out(QString::fromStdString(file.string()));
-    if (!out.open(QIODevice::WriteOnly)) {
-        throw TreeWriteError("Die Datei " + quoted(file) +
-                             " kann nicht angelegt werden: " + out.errorString().toStdString() + ".");
+    AtomicFileWriter writer(file);
+    const auto reason = [&writer] { return ansiToQString(writer.error()).toStdString(); };
+    if (!writer.open()) {
+        throw TreeWriteError("Die Datei " + quoted(file) + " kann nicht angelegt werden: " + reason() + ".");
     }
-    writeTree(root, out);  // on an exception QSaveFile discards the temporary file
-    if (!out.commit()) {
-        throw TreeWriteError("Die Datei " + quoted(file) +
-                             " kann nicht geschrieben werden: " + out.errorString().toStdString() + ".");
+    AtomicFileDevice out(writer);
+    writeTree(root, out);  // on an exception the writer discards the unfinished file
+    if (!writer.commit()) {
+        throw TreeWriteError("Die Datei " + quoted(file) + " kann nicht geschrieben werden: " + reason() +
+                             ".");
     }
 }
 

@@ -1,8 +1,11 @@
 #include "xml.h"
 
+#include <cerrno>
 #include <climits>
 
 #include "filebytes.h"
+#include "platform/codepage.h"
+#include "platform/systemerror.h"
 #include "treereader.h"
 #include "xmlpath.h"
 
@@ -17,7 +20,7 @@ TXML::TXML() = default;
 TXML::~TXML() = default;
 
 void TXML::LoadFromFile(const std::filesystem::path& fileName) {
-    load(FileBytes::map(fileName), fileName);
+    load(FileBytes::open(fileName), fileName);
 }
 
 void TXML::LoadFromBytes(std::string bytes, const std::filesystem::path& name) {
@@ -101,7 +104,32 @@ const TXMLNode* TXML::FindAttribute(const TXMLNode* start, std::string_view path
 
 std::string TXML::GetText(const TXMLNode* start, std::string_view path) const {
     const TXMLNode* attribute = FindAttribute(start, path);
-    return attribute ? std::string(attribute->Value) : std::string();
+    return attribute ? ValueBytes(attribute->Value) : std::string();
+}
+
+std::string TXML::ValueBytes(const TXMLData& value) const {
+    if (const std::optional<std::string_view> held = value.heldBytes()) {
+        return std::string(*held);
+    }
+    const FileBytes& file = *tree_->file;
+    std::string bytes(static_cast<std::size_t>(value.Length), '\0');
+    const std::int64_t got = file.readAt(value.Offset, bytes.data(), bytes.size());
+    if (!file.unchanged()) {
+        throw changedFileError(file.path());
+    }
+    if (got != static_cast<std::int64_t>(bytes.size())) {
+        const std::string reason = ansiToQString(systemErrorText(got < 0 ? errno : EIO)).toStdString();
+        throw TXMLFileError(
+            file.path(), TXMLFileError::Kind::Unreadable, reason,
+            "Die Datei \u201e" + file.path().string() + "\u201c kann nicht gelesen werden: " + reason + ".");
+    }
+    return bytes;
+}
+
+TXMLFileError changedFileError(const std::filesystem::path& file) {
+    return TXMLFileError(
+        file, TXMLFileError::Kind::Changed, {},
+        "Die Datei \u201e" + file.string() + "\u201c wurde ver\u00e4ndert, w\u00e4hrend sie gelesen wurde.");
 }
 
 std::unique_ptr<TXMLStream> TXML::GetStream(const TXMLNode* start, std::string_view path) const {
@@ -109,7 +137,7 @@ std::unique_ptr<TXMLStream> TXML::GetStream(const TXMLNode* start, std::string_v
     if (attribute == nullptr) {
         return nullptr;
     }
-    return std::make_unique<TXMLStream>(tree_->file, attribute->ValueOffset, attribute->Value.size());
+    return std::make_unique<TXMLStream>(tree_->file, attribute->Value.Offset, attribute->Value.Length);
 }
 
 int TXML::CountElements(const TXMLNode* start, std::string_view path) const {

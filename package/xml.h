@@ -8,13 +8,16 @@
 // a non-integer n raises TXMLPathError. The last component of an attribute query names an
 // attribute, compared without regard to letter case (Windows-1252 upper case) and used whole.
 //
-// The file is mapped into memory, not copied: long values and streams refer to its bytes.
-// A TXML is used from one thread at a time.
+// Short names and values are read into memory while loading; long values (over 4 KiB) stay in
+// the file and are read when asked for, so that a package of any size loads quickly and costs
+// little memory. Such reads notice a file that changed since it was loaded (TXMLFileError of
+// kind Changed). A TXML is used from one thread at a time.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,16 +28,32 @@ namespace nirq {
 
 class FileBytes;
 
+// A value block: its length and where its bytes lie in the file, and the bytes themselves when
+// they are held in memory (values up to 4 KiB, and every value of a tree loaded from memory).
+// TXML::GetText and GetStream read the others from the file.
+struct TXMLData {
+    std::uint64_t Length = 0;
+    std::uint64_t Offset = 0;
+    const char* held = nullptr;  // the bytes, when in memory
+
+    std::uint64_t size() const { return Length; }
+    bool empty() const { return Length == 0; }
+    // The bytes if they are in memory, without reading the file.
+    std::optional<std::string_view> heldBytes() const {
+        if (held == nullptr && Length > 0) {
+            return std::nullopt;
+        }
+        return std::string_view(held, static_cast<std::size_t>(Length));
+    }
+};
+
 // One node of the tree. It is an element or an attribute only by the list it hangs in:
 // FirstAttribute heads the attribute list, FirstChild the child list, Next links a list.
 // Name and Value stay valid while the TXML that made them keeps this tree (until it is
-// destroyed or loads again). A node without a name or value block has an empty one. Short
-// names and values are copies; long values lie in the mapped file, and their pages are read
-// only when the bytes are touched.
+// destroyed or loads again). A node without a name or value block has an empty one.
 struct TXMLNode {
     std::string_view Name;
-    std::string_view Value;
-    std::uint64_t ValueOffset = 0;  // where the value's bytes begin in the file
+    TXMLData Value;
     const TXMLNode* Parent = nullptr;
     const TXMLNode* FirstAttribute = nullptr;
     const TXMLNode* FirstChild = nullptr;
@@ -59,8 +78,11 @@ public:
     const TXMLNode* Root() const;
 
     // Every query takes a start node (normally Root()); a null start node finds nothing.
-    // The value of the addressed attribute, or "" if there is none.
+    // The value of the addressed attribute, or "" if there is none. Throws TXMLFileError if a
+    // long value cannot be read from the file or the file has changed.
     std::string GetText(const TXMLNode* start, std::string_view path) const;
+    // The bytes of a value of this tree, read as GetText reads them.
+    std::string ValueBytes(const TXMLData& value) const;
     // A stream over the addressed attribute's value at position 0, or null if there is none.
     // It reads the loaded file's bytes without copying them and stays valid on its own, also
     // after this TXML loads again or is destroyed.

@@ -1,7 +1,5 @@
 #include "xmlbitmap.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImageReader>
 
 #include "platform/codepage.h"
@@ -13,13 +11,8 @@ std::optional<QImage> GetBitmap(const TXML& xml, const TXMLNode* start, std::str
     if (attribute == nullptr) {
         return std::nullopt;
     }
-    // The reader works on the file's bytes in place.
-    const QByteArray bytes =
-        QByteArray::fromRawData(attribute->Value.data(), static_cast<qsizetype>(attribute->Value.size()));
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "BMP");
+    const std::unique_ptr<TXMLStream> content = xml.GetStream(start, path);
+    QImageReader reader(content.get(), "BMP");
     QImage image = reader.read();
     if (image.isNull()) {
         throw TXMLPictureError("Der Wert unter \u201e" + ansiToQString(path).toStdString() +

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "filebytes.h"
+#include "platform/codepage.h"
+#include "platform/systemerror.h"
 
 namespace nirq {
 namespace {
@@ -25,8 +27,8 @@ qint64 TXMLStream::size() const {
     return static_cast<qint64>(length_);
 }
 
-std::string_view TXMLStream::bytes() const {
-    return file_->bytes().substr(offset_, length_);
+bool TXMLStream::fileUnchanged() const {
+    return file_->unchanged();
 }
 
 std::optional<TXMLStream::FilePlace> TXMLStream::filePlace() const {
@@ -40,9 +42,12 @@ qint64 TXMLStream::readData(char* data, qint64 maxSize) {
     const qint64 count = std::clamp<qint64>(size() - pos(), 0, maxSize);
     const std::int64_t got =
         file_->readAt(offset_ + static_cast<std::uint64_t>(pos()), data, static_cast<std::size_t>(count));
+    if (!file_->unchanged()) {
+        setErrorString(QStringLiteral("Die Datei wurde ver\u00e4ndert, w\u00e4hrend sie gelesen wurde."));
+        return -1;
+    }
     if (got != count) {
-        setErrorString(got < 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                               : QStringLiteral("Die Datei ist k\u00fcrzer geworden."));
+        setErrorString(ansiToQString(systemErrorText(got < 0 ? errno : EIO)));
         return -1;
     }
     return got;

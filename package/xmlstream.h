@@ -23,11 +23,6 @@ public:
     qint64 size() const override;
     bool isSequential() const override { return false; }
 
-    // All bytes of the value in the file's mapping, without copying. Each page touched for
-    // the first time costs a page fault and then counts to the process's memory; for large
-    // values prefer read(), copyTo() or filePlace().
-    std::string_view bytes() const;
-
     // Where the value lies in the loaded file, for copying it inside the kernel
     // (copy_file_range): a read-only descriptor of the file, open while this stream lives,
     // and the offset of the value's first byte; its length is size(). Empty for a tree
@@ -37,6 +32,9 @@ public:
         std::uint64_t offset;
     };
     std::optional<FilePlace> filePlace() const;
+    // Whether the file is still as it was loaded (FileBytes::unchanged); true for a tree loaded
+    // from memory. Who copies through filePlace() asks this when the copy is done.
+    bool fileUnchanged() const;
 
     // Writes the bytes from the current position to the end into `target`, piece by piece,
     // and leaves the position at the end. Returns false if the value cannot be read or

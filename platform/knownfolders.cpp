@@ -22,6 +22,15 @@ std::filesystem::path standardFolder(QStandardPaths::StandardLocation location) 
 
 }  // namespace
 
+std::optional<std::filesystem::path> programFolder() {
+    std::error_code failed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (failed || !program.is_absolute()) {
+        return std::nullopt;
+    }
+    return program.parent_path();
+}
+
 std::filesystem::path desktopFolder() {
     return standardFolder(QStandardPaths::DesktopLocation);
 }

@@ -15,6 +15,10 @@ std::filesystem::path desktopFolder();
 // where desktop menus find launcher files: the start menu's programs folder.
 std::filesystem::path programsFolder();
 
+// The folder of the running program's file, as the bytes of its name (from /proc/self/exe, so
+// that no conversion can change them); nullopt when the system does not tell.
+std::optional<std::filesystem::path> programFolder();
+
 // The registry value ProgramFilesDir (Windows-1252, as stored; "" when the value is missing),
 // or nullopt when its key cannot be opened. The folder it names is created when missing.
 std::optional<std::string> programFilesFolder();

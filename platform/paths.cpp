@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <cctype>
 #include <cstdlib>
@@ -141,7 +142,12 @@ std::string scriptTextFromNative(const std::filesystem::path& path) {
 }
 
 std::string displayPath(const std::filesystem::path& path) {
-    return qstringToAnsi(QString::fromUtf8(path.native()));
+    // Names that are no UTF-8 mostly come from old archives in Latin-1.
+    const std::string& bytes = path.native();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return qstringToAnsi(
+        decoder.hasError() ? QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())) : text);
 }
 
 }  // namespace nirq

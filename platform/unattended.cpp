@@ -1,8 +1,12 @@
 #include "platform/unattended.h"
 
 #include <QString>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/codepage.h"
+#include "platform/systemerror.h"
 
 namespace nirq {
 
@@ -11,13 +15,29 @@ RecordingMessageSink::RecordingMessageSink(std::filesystem::path file, MessageAn
 
 MessageAnswer RecordingMessageSink::showMessage(std::string_view text, std::string_view caption, MessageIcon,
                                                 MessageButtons buttons) {
-    // Opened per box and closed at once, so that the record is complete whenever the run ends.
-    if (std::FILE* out = std::fopen(file_.c_str(), "ab")) {
-        const std::string line = messageLine(text, caption) + '\n';
-        std::fwrite(line.data(), 1, line.size(), out);
-        std::fclose(out);
+    const MessageAnswer answer = buttons == MessageButtons::YesNo ? yesNoAnswer_ : MessageAnswer::Ok;
+    if (!failure_.empty()) {
+        return answer;
     }
-    return buttons == MessageButtons::YesNo ? yesNoAnswer_ : MessageAnswer::Ok;
+    // Opened per box and closed at once, so that the record is complete whenever the run ends.
+    const std::string line = messageLine(text, caption) + '\n';
+    std::FILE* out = std::fopen(file_.c_str(), "ab");
+    int error = out ? 0 : errno;
+    if (out) {
+        if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fflush(out) != 0) {
+            error = errno;
+        }
+        if (std::fclose(out) != 0 && error == 0) {
+            error = errno;
+        }
+    }
+    if (error != 0) {
+        failure_ = QStringLiteral(u"Die Datei aus NIRQ_MESSAGES (%1) kann nicht geschrieben werden: %2.")
+                       .arg(QString::fromLocal8Bit(file_.c_str()), ansiToQString(systemErrorText(error)))
+                       .toStdString();
+        throw MessageRecordError(failure_);
+    }
+    return answer;
 }
 
 UnattendedSetup unattendedSetupFromEnvironment() {
@@ -48,6 +68,40 @@ UnattendedSetup unattendedSetupFromEnvironment() {
     setup.sink = std::make_unique<RecordingMessageSink>(
         file, answer == QStringLiteral("yes") ? MessageAnswer::Yes : MessageAnswer::No);
     return setup;
+}
+
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+std::optional<std::string> settleWindowSystem(bool unattended, const char* program) {
+    if (unattended) {
+        if (!isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        }
+        return std::nullopt;
+    }
+    const QString platform = QString::fromLocal8Bit(std::getenv("QT_QPA_PLATFORM")).trimmed();
+    QString why;
+    if (platform.startsWith(QStringLiteral("offscreen")) || platform.startsWith(QStringLiteral("minimal"))) {
+        why = QStringLiteral(u"Mit QT_QPA_PLATFORM=%1 zeigt %2 keine Fenster")
+                  .arg(platform, QString::fromUtf8(program));
+    } else if (platform.isEmpty() && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        why = QStringLiteral(u"Es gibt keinen Bildschirm (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt)");
+    } else {
+        return std::nullopt;
+    }
+    return (why + QStringLiteral(u", und niemand k\u00F6nnte die Fragen beantworten.\n"
+                                 u"F\u00FCr einen Lauf ohne Bildschirm werden die Meldungen in eine Datei "
+                                 u"geschrieben und Fragen von selbst beantwortet:\n"
+                                 u"  NIRQ_MESSAGES=/pfad/meldungen.txt NIRQ_ANSWER=yes %1")
+                      .arg(QString::fromUtf8(program)))
+        .toStdString();
 }
 
 }  // namespace nirq

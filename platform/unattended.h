@@ -5,25 +5,41 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/messages.h"
 
 namespace nirq {
 
+// A box that could not be recorded: the run must not go on as if someone had read it. what()
+// is UTF-8.
+class MessageRecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class RecordingMessageSink : public MessageSink {
 public:
     RecordingMessageSink(std::filesystem::path file, MessageAnswer yesNoAnswer);
+    // Throws MessageRecordError when the line cannot be written (a full disk, /dev/full), once:
+    // later boxes are answered without being written, so that the code that handles the error
+    // can end the run. failure() then tells what happened.
     MessageAnswer showMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                               MessageButtons buttons) override;
+
+    // The first failure to record a box, for standard error; empty while all went well.
+    const std::string& failure() const { return failure_; }
 
 private:
     std::filesystem::path file_;
     MessageAnswer yesNoAnswer_;
+    std::string failure_;
 };
 
 struct UnattendedSetup {
-    std::unique_ptr<MessageSink> sink;  // null: boxes are shown as usual
+    std::unique_ptr<RecordingMessageSink> sink;  // null: boxes are shown as usual
     // UTF-8, for standard error: NIRQ_ANSWER holds neither "yes" nor "no", or the record file
     // cannot be written. No run should start then.
     std::string error;
@@ -31,5 +47,12 @@ struct UnattendedSetup {
 
 // Reads NIRQ_MESSAGES and NIRQ_ANSWER.
 UnattendedSetup unattendedSetupFromEnvironment();
+
+// Settles where windows go, before the application object is made (Qt ends the process when
+// it finds no display). Without a display (neither DISPLAY nor WAYLAND_DISPLAY) and without
+// QT_QPA_PLATFORM, an unattended run goes offscreen. A run with boxes that no one could see (no
+// display, or QT_QPA_PLATFORM "offscreen" or "minimal") would wait forever: then the text for
+// standard error (UTF-8), which says how to run unattended. `program` names the program there.
+std::optional<std::string> settleWindowSystem(bool unattended, const char* program);
 
 }  // namespace nirq

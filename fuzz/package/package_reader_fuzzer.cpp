@@ -54,7 +54,6 @@ void compareQuery(const nirq::TXML& a, const nirq::TXML& b, const std::string& p
         check((stream != nullptr) == (a.FindAttribute(a.Root(), path) != nullptr));
         if (stream) {
             check(stream->readAll().toStdString() == text);
-            check(stream->bytes() == text);
         }
         check(a.CountElements(a.Root(), path) == b.CountElements(b.Root(), path));
         check((a.FindElement(a.Root(), path) == nullptr) == (b.FindElement(b.Root(), path) == nullptr));

@@ -22,7 +22,11 @@ struct InstallerResult {
 
 class InstallerRun {
 public:
-    InstallerRun() {
+    // `appFolder` is the name (bytes) of the folder that holds the program and its package.
+    explicit InstallerRun(std::string appFolder = "app") : appFolder_(std::move(appFolder)) {
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment_.insert(QStringLiteral("NIRQ_MESSAGES"), QString::fromStdString(boxFile().string()));
         std::filesystem::create_directories(app());
         std::filesystem::create_directories(workFolder());
         std::error_code failed;
@@ -39,10 +43,11 @@ public:
                                    std::filesystem::copy_options::overwrite_existing);
     }
 
-    InstallerResult run(const std::optional<std::string>& answer = std::nullopt) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("NIRQ_MESSAGES"), QString::fromStdString(boxFile().string()));
+    // The environment of the runs: the test's own, offscreen, with boxes recorded.
+    QProcessEnvironment& environment() { return environment_; }
+
+    InstallerResult run(const std::optional<std::string>& answer = std::nullopt, int timeoutMs = 60'000) {
+        QProcessEnvironment environment = environment_;
         environment.remove(QStringLiteral("NIRQ_ANSWER"));
         if (answer) {
             environment.insert(QStringLiteral("NIRQ_ANSWER"), QString::fromStdString(*answer));
@@ -50,12 +55,12 @@ public:
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(QString::fromStdString(workFolder().string()));
-        process.start(QString::fromStdString((app() / "installer").string()), {});
+        process.start(QString::fromStdString(programToStart().string()), {});
         InstallerResult result;
-        if (!process.waitForFinished(60'000)) {
+        if (!process.waitForFinished(timeoutMs)) {
             process.kill();
             process.waitForFinished();
-            result.errors = "the installer did not end within a minute";
+            result.errors = "the installer did not end in time";
             return result;
         }
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -66,17 +71,32 @@ public:
     }
 
     const TemporaryHome& home() const { return home_; }
-    std::filesystem::path app() const { return home_.root() / "app"; }
+    std::filesystem::path app() const { return home_.root() / appFolder_; }
     // The installer's current folder, which is not where it looks for its package.
     std::filesystem::path workFolder() const { return home_.root() / "work"; }
     std::filesystem::path drive(const std::string& rest = "") const {
         return home_.prefix() / "drive_c" / rest;
     }
 
-private:
     std::filesystem::path boxFile() const { return home_.root() / "boxes.txt"; }
 
+    // QProcess takes the program as a QString, which cannot carry a folder name that is no
+    // UTF-8: such a program is started through a symbolic link, which the system resolves.
+    std::filesystem::path programToStart() const {
+        const std::filesystem::path program = app() / "installer";
+        if (QString::fromStdString(program.string()).toStdString() == program.string()) {
+            return program;
+        }
+        const std::filesystem::path link = home_.root() / "installer-link";
+        std::error_code ignored;
+        std::filesystem::create_symlink(program, link, ignored);
+        return link;
+    }
+
+private:
+    std::string appFolder_;
     TemporaryHome home_;
+    QProcessEnvironment environment_;
 };
 
 }  // namespace nirq::testing

@@ -92,7 +92,7 @@ TEST_F(XmlStreamTest, FilePlaceLocatesTheValueInThePackage) {
 }
 
 TEST_F(XmlStreamTest, ShortAndLongNamesAndValuesOfAFileReadBack) {
-    // Short ones are copied while loading, long ones are read from the mapping.
+    // Names and short values are copied while loading, long values are read from the file.
     const std::string longName(5000, 'n');
     TreeElement root;
     root.addChild("e").addAttribute(longName, std::string("short")).addAttribute("s", std::string(5000, 'v'));
@@ -101,7 +101,8 @@ TEST_F(XmlStreamTest, ShortAndLongNamesAndValuesOfAFileReadBack) {
     EXPECT_EQ(xml.GetText(xml.Root(), "e." + longName), "short");
     EXPECT_EQ(xml.GetText(xml.Root(), "e.S"), std::string(5000, 'v'));
     EXPECT_EQ(xml.GetStream(xml.Root(), "e.s")->readAll().toStdString(), std::string(5000, 'v'));
-    EXPECT_EQ(xml.GetStream(xml.Root(), "e." + longName)->bytes(), "short");
+    EXPECT_EQ(xml.FindAttribute(xml.Root(), "e.s")->Value.heldBytes(), std::nullopt);
+    EXPECT_EQ(xml.FindAttribute(xml.Root(), "e." + longName)->Value.heldBytes(), "short");
 }
 
 TEST_F(XmlStreamTest, StreamOutlivesReloadAndReader) {
@@ -115,7 +116,6 @@ TEST_F(XmlStreamTest, StreamOutlivesReloadAndReader) {
     }
     xml.LoadFromBytes(encodeTree(test::examplePackage()), "x");
     EXPECT_EQ(stream->readAll().toStdString(), std::string("ab\0cd", 5));
-    EXPECT_EQ(stream->bytes(), std::string_view("ab\0cd", 5));
 }
 
 }  // namespace

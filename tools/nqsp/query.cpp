@@ -24,15 +24,16 @@ bool isPlainText(std::string_view value) {
     return true;
 }
 
-std::string sizeText(std::size_t size) {
+std::string sizeText(std::uint64_t size) {
     return std::to_string(size) + " Byte";
 }
 
 void printAttributes(const TXMLNode* element, const std::string& indent) {
     for (const TXMLNode* attribute = element->FirstAttribute; attribute; attribute = attribute->Next) {
         std::cout << indent << "@" << printable(attribute->Name) << "  " << sizeText(attribute->Value.size());
-        if (attribute->Value.size() <= kShownValueLength && isPlainText(attribute->Value)) {
-            std::cout << "  \"" << printable(attribute->Value) << "\"";
+        const std::optional<std::string_view> shown = attribute->Value.heldBytes();
+        if (shown && shown->size() <= kShownValueLength && isPlainText(*shown)) {
+            std::cout << "  \"" << printable(*shown) << "\"";
         }
         std::cout << "\n";
     }
