@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # a real window for screenshots, fonts named by the forms
   xvfb xauth fonts-liberation fonts-dejavu-core
+  # checks the game's desktop launcher
+  desktop-file-utils
 )
 
 # Benchmark only, installed with `./setup.sh --bench`: the reference interpreter that

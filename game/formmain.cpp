@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -98,6 +99,7 @@ void TformMain::FormCreate() {
 
 void TformMain::ControlsAnlegen() {
     setWindowTitle(QStringLiteral("Schollix 1.0"));
+    setWindowIcon(QIcon(QPixmap(pictures::schollix)));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     auto* client = new QWidget(this);

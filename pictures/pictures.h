@@ -44,6 +44,9 @@ inline const QString ordnerbild = QStringLiteral(":/pictures/ordnerbild.png");
 inline const QString titel = QStringLiteral(":/pictures/titel.jpg");
 inline const QString hersteller = QStringLiteral(":/pictures/hersteller.jpg");
 
+// The game's icon, 128 x 128, transparent around; also installed beside the game for launchers.
+inline const QString schollix = QStringLiteral(":/pictures/schollix.png");
+
 // The advertising banners of the game's main window, 468 x 60, JPEG.
 inline const QString banner1 = QStringLiteral(":/pictures/banner1.jpg");
 inline const QString banner2 = QStringLiteral(":/pictures/banner2.jpg");

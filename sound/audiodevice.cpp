@@ -78,6 +78,7 @@ HRESULT AudioDevice::open() {
         return DSERR_NODRIVER;
     }
     format_ = OutputFormat{obtained.freq, obtained.samples};
+    mixer_.setSampleRate(obtained.freq);
     SDL_PauseAudioDevice(deviceId_, 0);
     return DS_OK;
 }

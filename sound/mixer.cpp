@@ -43,7 +43,9 @@ struct Mixer::Voice {
     }
 };
 
-Mixer::Mixer() = default;
+Mixer::Mixer() {
+    setSampleRate(44100);
+}
 Mixer::~Mixer() = default;
 
 std::shared_ptr<Mixer::Voice> Mixer::addVoice(Samples samples) {
@@ -149,6 +151,12 @@ void Mixer::mixVoice(Voice& voice, std::span<float> mix) {
     }
 }
 
+void Mixer::setSampleRate(int framesPerSecond) {
+    std::lock_guard lock(mutex_);
+    releaseStep_ =
+        static_cast<float>(1.0 - std::exp(-1.0 / (kReleaseSeconds * std::max(framesPerSecond, 1))));
+}
+
 void Mixer::render(std::span<std::int16_t> out) {
     std::lock_guard lock(mutex_);
     mix_.assign(out.size(), 0.0f);
@@ -157,8 +165,22 @@ void Mixer::render(std::span<std::int16_t> out) {
             mixVoice(*voice, mix_);
         }
     }
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(mix_[i], -32768.0f, 32767.0f)));
+    limit(out);
+}
+
+void Mixer::limit(std::span<std::int16_t> out) {
+    for (std::size_t i = 0; i + 1 < out.size(); i += 2) {
+        const float peak = std::max(std::abs(mix_[i]), std::abs(mix_[i + 1]));
+        limiterGain_ += (1.0f - limiterGain_) * releaseStep_;
+        if (peak * limiterGain_ > kLimit) {
+            limiterGain_ = kLimit / peak;
+        }
+        out[i] = static_cast<std::int16_t>(std::lrint(mix_[i] * limiterGain_));
+        out[i + 1] = static_cast<std::int16_t>(std::lrint(mix_[i + 1] * limiterGain_));
+    }
+    if (out.size() % 2 != 0) {
+        out.back() =
+            static_cast<std::int16_t>(std::lrint(std::clamp(mix_.back() * limiterGain_, -kLimit, kLimit)));
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Mixes the playing voices into one interleaved stereo 16-bit stream: each voice's samples are
-// scaled by its left and right gain, summed, and clipped. While mixing, a voice's notification
+// scaled by its left and right gain and summed. A limiter keeps the sum of many loud voices
+// below full scale: a frame that would go above the limit lowers the gain at once, just enough,
+// and the gain comes back smoothly once the sum is quiet again. Sums below the limit pass
+// unchanged, so the mix never clips. While mixing, a voice's notification
 // events are set as its play cursor passes their positions, and its stop events when it stops.
 // All voice state is guarded by one mutex, shared by the audio thread and the main thread.
 
@@ -49,6 +52,13 @@ public:
     bool isPlaying(const Voice& voice) const;
     bool isLooping(const Voice& voice) const;
 
+    // The limit of the mix (about -1 dB of full scale) and how fast the gain comes back.
+    static constexpr float kLimit = 29000.0f;
+    static constexpr double kReleaseSeconds = 0.08;
+
+    // The output's frame rate, for the limiter's release; 44100 at first.
+    void setSampleRate(int framesPerSecond);
+
     // Fills `out` (interleaved stereo) with the next frames of the mix.
     void render(std::span<std::int16_t> out);
 
@@ -57,7 +67,11 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<Voice>> voices_;
+    void limit(std::span<std::int16_t> out);
+
     std::vector<float> mix_;  // reused between renders, so that the audio thread rarely allocates
+    float limiterGain_ = 1.0f;
+    float releaseStep_ = 0.0f;  // share of the way back to gain 1 per frame
 };
 
 }  // namespace nirq

@@ -131,7 +131,7 @@ TEST(TDirectSoundBuffer, AcceptsAtMostSixtyThreeNotificationPositions) {
               "Notification positions exceed maximum of 64");
 }
 
-TEST(TDirectSoundBuffer, MixesWithVolumePanAndClipping) {
+TEST(TDirectSoundBuffer, MixesWithVolumePanAndLimiting) {
     const struct {
         const char* name;
         std::int32_t volume;
@@ -144,7 +144,7 @@ TEST(TDirectSoundBuffer, MixesWithVolumePanAndClipping) {
         {"pan right silences the left", 0, 10000, 1000, 1000, 0, 2000},
         {"pan left silences the right", 0, -10000, 1000, 1000, 2000, 0},
         {"lowest volume is silence", -10000, 0, 30000, 30000, 0, 0},
-        {"sums are clipped", 0, 0, 30000, -30000, 32767, -32768},
+        {"loud sums are limited below full scale", 0, 0, 30000, -30000, 29000, -29000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

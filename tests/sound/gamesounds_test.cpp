@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "sound/nqdirectsound.h"
 #include "sound/wave.h"
 #include "soundmeasure.h"
+#include "support/boxrecorder.h"
 #include "wavesignal.h"
 
 namespace nirq {
@@ -65,6 +68,7 @@ TEST(GameSounds, AreShortAndStartAndEndInSilence) {
 TEST(GameSounds, SoundLikeWhatTheyStandFor) {
     const Signal explosion = load("big_explosion.wav");
     EXPECT_GT(soundgen::bandEnergyShare(explosion, 0, 300), 0.6) << "deep";
+    EXPECT_GT(soundgen::bandEnergyShare(explosion, 200, 22050), 0.3) << "a laptop's speakers play it too";
 
     const Signal hiHat = load("hihatcl.wav");
     EXPECT_GT(soundgen::bandEnergyShare(hiHat, 5000, 22050), 0.6) << "bright";
@@ -93,6 +97,59 @@ TEST(GameSounds, SoundLikeWhatTheyStandFor) {
     EXPECT_GT(seconds(fanfare), 1.2);
     EXPECT_LT(soundgen::strongestFrequency(fanfare, 0.0, 0.1),
               soundgen::strongestFrequency(fanfare, 0.45, 0.7));
+}
+
+TEST(GameSounds, AreAboutEquallyLoudWhileTheySound) {
+    double quietest = 0.0, loudest = -100.0;
+    for (const char* name : {"big_explosion.wav", "hihatcl.wav", "kasseklingelt.wav", "stein.wav",
+                             "nextlevel.wav", "ende.wav", "lachen.wav", "highscore.wav"}) {
+        const double level = soundgen::audibleLevelDb(load(name));
+        std::printf("%-18s %6.1f dB\n", name, level);
+        quietest = std::min(quietest, level);
+        loudest = std::max(loudest, level);
+    }
+    EXPECT_LE(loudest - quietest, 3.0);
+}
+
+// Ten missed clicks within a second: ten laughs on top of each other. Their plain sum goes far
+// beyond full scale; the mixer's limiter keeps the mix below it.
+TEST(GameSounds, ManyAtOnceAreLimitedNotClipped) {
+    const std::filesystem::path laugh = std::filesystem::path(NIRQ_SOUND_DIR) / "lachen.wav";
+    const Signal single = load("lachen.wav");
+    constexpr int count = 10;
+    constexpr std::size_t apart = soundgen::kSampleRate / count;
+    Signal sum(single.size() + count * apart, 0.0f);
+    for (int k = 0; k < count; ++k) {
+        for (std::size_t i = 0; i < single.size(); ++i) {
+            sum[k * apart + i] += single[i];
+        }
+    }
+    const float plainPeak = loudestIn(sum, 0, sum.size());
+
+    testing::SilentMessages messages;
+    TNQDirectSound player(messages);
+    player.InitSound(nullptr, SoundOutput::Offline);
+    std::vector<std::int16_t> mix;
+    std::vector<std::int16_t> block(2 * apart);
+    for (int k = 0; k < count + 12; ++k) {
+        if (k < count) {
+            player.PlayWave(laugh);
+        }
+        player.Device()->Device().renderOffline(block);
+        mix.insert(mix.end(), block.begin(), block.end());
+    }
+    int atFullScale = 0;
+    int mixedPeak = 0;
+    for (const std::int16_t sample : mix) {
+        atFullScale += sample >= 32767 || sample <= -32768 ? 1 : 0;
+        mixedPeak = std::max(mixedPeak, std::abs(int{sample}));
+    }
+    std::printf("ten laughs: plain sum peaks at %.1f dBFS, the mix at %.1f dBFS\n",
+                20 * std::log10(plainPeak), 20 * std::log10(mixedPeak / 32768.0));
+    EXPECT_GT(plainPeak, 1.0f) << "without a limiter this would clip";
+    EXPECT_EQ(atFullScale, 0);
+    EXPECT_LE(mixedPeak, 29000);
+    EXPECT_GT(mixedPeak, 20000) << "and it is still loud";
 }
 
 }  // namespace

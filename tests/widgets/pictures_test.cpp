@@ -71,9 +71,9 @@ TEST_F(PicturesTest, PlainStonesFillTheirTile) {
 TEST_F(PicturesTest, EveryPictureLoadsInItsSize) {
     using namespace pictures;
     const std::pair<const QString&, QSize> expected[] = {
-        {ziffern, {251, 31}},   {textur, {100, 100}}, {handcursor, {32, 32}},
-        {ordnerbild, {32, 16}}, {titel, {320, 240}},  {hersteller, {100, 61}},
-        {banner1, {468, 60}},   {banner2, {468, 60}}, {banner3, {468, 60}},
+        {ziffern, {251, 31}}, {textur, {100, 100}},    {handcursor, {32, 32}}, {ordnerbild, {32, 16}},
+        {titel, {320, 240}},  {hersteller, {100, 61}}, {banner1, {468, 60}},   {banner2, {468, 60}},
+        {banner3, {468, 60}}, {schollix, {128, 128}},
     };
     for (const auto& [path, size] : expected) {
         const QImage picture(path);

@@ -35,6 +35,7 @@ std::vector<PictureRecipe> allRecipes() {
     add("ordnerbild.png", drawFolderGlyph);
     add("titel.jpg", drawTitlePicture);
     add("hersteller.jpg", drawMakerPicture);
+    add("schollix.png", drawGameIcon);
     add("banner1.jpg", [] { return drawBanner(1); });
     add("banner2.jpg", [] { return drawBanner(2); });
     add("banner3.jpg", [] { return drawBanner(3); });

@@ -23,6 +23,9 @@ QImage drawTitlePicture();
 // The maker's 100 x 61 picture.
 QImage drawMakerPicture();
 
+// The game's 128 x 128 icon, transparent around a rounded tile.
+QImage drawGameIcon();
+
 // The three 468 x 60 advertising banners, number 1 to 3.
 QImage drawBanner(int number);
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "soundmeasure.h"
+
 namespace nirq::soundgen {
 namespace {
 
@@ -12,8 +14,22 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double C4 = 261.63, E4 = 329.63, F4 = 349.23, Fs4 = 369.99, G4 = 392.00;
 constexpr double C5 = 523.25, E5 = 659.26, G5 = 783.99, C6 = 1046.50;
 
+// Every effect is about as loud as the others while it sounds, in dB of full scale. It leaves
+// room for a few effects at once before the mixer has to limit.
+constexpr double kGameLevelDb = -16.0;
+
+// Fades both ends in and out, then scales the sound to the game's level.
+Signal atGameLevel(Signal signal, double fadeIn, double fadeOut) {
+    signal = finished(std::move(signal), 1.0, fadeIn, fadeOut);
+    const auto gain = static_cast<float>(std::pow(10.0, (kGameLevelDb - audibleLevelDb(signal)) / 20.0));
+    for (float& sample : signal) {
+        sample *= gain;
+    }
+    return signal;
+}
+
 Signal peakOne(Signal signal) {
-    return finished(std::move(signal), 1.0, 0.0, 0.0);
+    return atGameLevel(std::move(signal), 0.0, 0.0);
 }
 
 Curve withVibrato(double frequency, double depth, double rate, double from) {
@@ -53,13 +69,29 @@ Signal bigExplosion() {
     // The rumble underneath, which lasts longer.
     const Signal rumble =
         shaped(filtered(whiteNoise(length, 12), FilterKind::LowPass, constant(70), 1.0), strike(0.02, 0.5));
-    // The pressure wave: a sine that drops from 110 Hz to 35 Hz.
-    const Signal thump = tapered(shaped(sineTone(1.0, glide(110, 35, 0.5)), strike(0.003, 0.22)), 0.2);
+    // The pressure wave: a tone that drops from 110 Hz to 35 Hz. Its overtones carry the drop
+    // to small speakers, which cannot play the fundamental.
+    const auto overtones = [](int n, double) { return n == 1 ? 1.0 : 0.9 / n; };
+    const Signal thump =
+        tapered(shaped(harmonicTone(1.0, glide(110, 35, 0.5), overtones, 8), strike(0.003, 0.22)), 0.2);
+    // The crack at the start and the debris that crackles on in the middle of the spectrum.
+    const Signal crack =
+        shaped(filtered(whiteNoise(0.2, 13), FilterKind::BandPass, constant(1400), 0.8), strike(0.001, 0.03));
+    const Signal debris = shaped(
+        filtered(whiteNoise(length, 14), FilterKind::BandPass, glide(900, 300, 0.8), 0.9), strike(0.01, 0.3));
     Signal out;
     mixInto(out, peakOne(blast), 0.0, 0.55);
-    mixInto(out, peakOne(rumble), 0.0, 0.6);
+    mixInto(out, peakOne(rumble), 0.0, 0.5);
     mixInto(out, peakOne(thump), 0.0, 0.8);
-    return finished(out, 0.85, 0.002, 0.3);
+    mixInto(out, peakOne(crack), 0.0, 0.4);
+    mixInto(out, peakOne(debris), 0.0, 0.4);
+    // Driven into a soft saturation: the peaks round off, so the blast can be as loud as the
+    // other effects without clipping, and the overtones that it adds sound on small speakers.
+    out = peakOne(std::move(out));
+    for (float& sample : out) {
+        sample = static_cast<float>(std::tanh(2.5 * sample) / std::tanh(2.5));
+    }
+    return atGameLevel(out, 0.002, 0.3);
 }
 
 Signal closedHiHat() {
@@ -76,7 +108,7 @@ Signal closedHiHat() {
     Signal out;
     mixInto(out, peakOne(metal), 0.0, 0.6);
     mixInto(out, peakOne(hiss), 0.0, 0.5);
-    return finished(shaped(out, strike(0.0005, 0.022)), 0.4, 0.0005, 0.03);
+    return atGameLevel(shaped(out, strike(0.0005, 0.022)), 0.0005, 0.03);
 }
 
 Signal cashRegister() {
@@ -101,7 +133,7 @@ Signal cashRegister() {
     bell = peakOne(bell);
     mixInto(out, bell, 0.09, 0.9);
     mixInto(out, bell, 0.19, 0.65);
-    return finished(out, 0.5, 0.001, 0.15);
+    return atGameLevel(out, 0.001, 0.15);
 }
 
 Signal stoneKnock() {
@@ -118,7 +150,7 @@ Signal stoneKnock() {
     Signal out;
     mixInto(out, peakOne(body), 0.0, 1.0);
     mixInto(out, peakOne(contact), 0.0, 0.4);
-    return finished(out, 0.6, 0.0005, 0.05);
+    return atGameLevel(out, 0.0005, 0.05);
 }
 
 Signal nextLevel() {
@@ -132,7 +164,7 @@ Signal nextLevel() {
     const Signal sparkle = shaped(sineTone(0.66, constant(2 * C6)), note(0.006, 0.1, 0.4));
     mixInto(out, top, 0.3);
     mixInto(out, sparkle, 0.3, 0.15);
-    return finished(out, 0.5, 0.002, 0.05);
+    return atGameLevel(out, 0.002, 0.05);
 }
 
 Signal gameOver() {
@@ -147,7 +179,7 @@ Signal gameOver() {
         return E4 * sag * (1.0 + 0.012 * std::sin(kTwoPi * 5.5 * t));
     };
     mixInto(out, shaped(brass(wobbleAndSag, 0.85, 5.0), note(0.02, 0.45, 0.38)), 0.81);
-    return finished(out, 0.55, 0.003, 0.08);
+    return atGameLevel(out, 0.003, 0.08);
 }
 
 Signal laugh() {
@@ -171,7 +203,7 @@ Signal laugh() {
         mixInto(out, breath, start - 0.03, 0.3 * gains[k]);
         mixInto(out, vowel, start, gains[k]);
     }
-    return finished(out, 0.6, 0.002, 0.06);
+    return atGameLevel(out, 0.002, 0.06);
 }
 
 Signal highscore() {
@@ -187,7 +219,7 @@ Signal highscore() {
         mixInto(out, shaped(brass(withVibrato(f, 0.005, 5.0, 0.2), 0.95, 7.0), note(0.02, 0.7, 0.23)), 0.82,
                 0.6);
     }
-    return finished(out, 0.55, 0.002, 0.05);
+    return atGameLevel(out, 0.002, 0.05);
 }
 
 const std::vector<GameSound>& gameSounds() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
 
 namespace nirq::soundgen {
@@ -100,6 +101,24 @@ std::vector<double> loudness(const Signal& signal, double frameSeconds) {
         levels.push_back(std::sqrt(sum / (end - start)));
     }
     return levels;
+}
+
+double audibleLevelDb(const Signal& signal) {
+    const std::vector<double> levels = loudness(signal, 0.01);
+    const double loudest = levels.empty() ? 0.0 : *std::max_element(levels.begin(), levels.end());
+    if (loudest <= 0.0) {
+        return -std::numeric_limits<double>::infinity();
+    }
+    const double gate = loudest * std::pow(10.0, -20.0 / 20.0);
+    double power = 0.0;
+    int frames = 0;
+    for (const double level : levels) {
+        if (level >= gate) {
+            power += level * level;
+            ++frames;
+        }
+    }
+    return 10.0 * std::log10(power / frames);
 }
 
 }  // namespace nirq::soundgen

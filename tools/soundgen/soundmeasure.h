@@ -22,4 +22,9 @@ double strongestFrequency(const Signal& signal, double fromSeconds, double toSec
 // Root-mean-square level of consecutive frames of `frameSeconds`.
 std::vector<double> loudness(const Signal& signal, double frameSeconds);
 
+// How loud the sound is while it sounds, in dB of full scale (a full-scale square wave is 0 dB):
+// the mean power of its 10 ms frames within 20 dB of the loudest one, so that silence and a
+// fading tail do not make a short sound seem quieter than it is.
+double audibleLevelDb(const Signal& signal);
+
 }  // namespace nirq::soundgen
