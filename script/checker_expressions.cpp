@@ -1,0 +1,624 @@
+// Expressions as the interpreter splits and resolves them: the text is split at the last
+// operator of the lowest-binding class outside quotes, parentheses and brackets; an operand is a
+// string literal, a call, a number, a variable or a bool literal, and anything else is null
+// without a message. The walk knows the types that the text tells and reports the operators,
+// calls and operands whose result would not be what they look like.
+#include <algorithm>
+
+#include "script/checker_body.h"
+#include "script/text_scan.h"
+
+namespace nirq::check {
+namespace {
+
+constexpr int kMaxExpressionDepth = 400;
+
+enum class Op { None, Or, And, Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual, Plus, Minus, Times, Divide, Not };
+
+struct OperatorHit {
+    Op op = Op::None;
+    std::size_t position = 0;
+    std::size_t length = 0;
+};
+
+std::string_view withoutEnclosingParentheses(std::string_view text) {
+    if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
+        return text;
+    }
+    int depth = 1;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == '(') {
+            ++depth;
+        } else if (text[i] == ')' && --depth < 1) {
+            return text;
+        }
+    }
+    return text.substr(1, text.size() - 2);
+}
+
+// The split point: the last operator of the lowest-binding class, outside quoted text,
+// parentheses and brackets.
+OperatorHit findOperator(std::string_view text) {
+    OperatorHit hit;
+    bool logical = false;
+    bool comparison = false;
+    bool additive = false;
+    bool multiplicative = false;
+    bool orSeen = false;
+    bool quoted = false;
+    int parentheses = 0;
+    int brackets = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isQuote(c)) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted) {
+            continue;
+        }
+        if (parentheses == 0 && brackets == 0) {
+            const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+            const char previous = i > 0 ? text[i - 1] : '\0';
+            if (c == '|') {
+                hit = {Op::Or, i, 1};
+                logical = orSeen = true;
+            } else if (c == '&' && !orSeen) {
+                hit = {Op::And, i, 1};
+                logical = true;
+            } else if (!logical && (c == '<' || c == '>')) {
+                const bool orEqual = next == '=';
+                hit = {c == '<' ? (orEqual ? Op::LessEqual : Op::Less) : (orEqual ? Op::GreaterEqual : Op::Greater),
+                       i, orEqual ? 2u : 1u};
+                comparison = true;
+            } else if (!logical && c == '!' && next == '=') {
+                hit = {Op::NotEqual, i, 2};
+                comparison = true;
+            } else if (!logical && c == '=' && (i == 0 || (previous != '<' && previous != '>' && previous != '!'))) {
+                hit = {Op::Equal, i, 1};
+                comparison = true;
+            } else if (!logical && !comparison && (c == '+' || c == '-')) {
+                hit = {c == '+' ? Op::Plus : Op::Minus, i, 1};
+                additive = true;
+            } else if (!logical && !comparison && !additive && (c == '*' || c == '/')) {
+                hit = {c == '*' ? Op::Times : Op::Divide, i, 1};
+                multiplicative = true;
+            } else if (!logical && !comparison && !additive && !multiplicative && c == '!') {
+                hit = {Op::Not, i, 1};
+            }
+        }
+        if (c == '(') {
+            ++parentheses;
+        } else if (c == ')') {
+            --parentheses;
+        } else if (c == '[') {
+            ++brackets;
+        } else if (c == ']') {
+            --brackets;
+        }
+    }
+    return hit;
+}
+
+bool allOf(std::string_view text, std::string_view characters) {
+    return !text.empty() && text.find_first_not_of(characters) == std::string_view::npos;
+}
+
+// The argument pieces of a call's argument text, split as calls split them.
+std::vector<std::string_view> argumentPieces(std::string_view arguments) {
+    if (!arguments.empty() && arguments.front() == '(') {
+        arguments.remove_prefix(1);
+    }
+    if (!arguments.empty() && arguments.back() == ')') {
+        arguments.remove_suffix(1);
+    }
+    std::vector<std::string_view> pieces;
+    if (arguments.empty()) {
+        return pieces;
+    }
+    bool quoted = false;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const char c = arguments[i];
+        if (isQuote(c)) {
+            quoted = !quoted;
+        } else if (!quoted && c == '(') {
+            ++depth;
+        } else if (!quoted && c == ')') {
+            --depth;
+        } else if (!quoted && depth == 0 && c == ',') {
+            pieces.push_back(trimText(arguments.substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+    pieces.push_back(trimText(arguments.substr(start)));
+    if (pieces.size() == 1 && pieces.front().empty()) {
+        pieces.clear();  // "( )": one empty argument, which reaches nothing
+    }
+    return pieces;
+}
+
+// The partner of the "(" at `open` with string literals skipped whole.
+std::size_t closingParenthesis(std::string_view text, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isQuote(c)) {
+            const std::size_t close = text.find(c, i + 1);
+            if (close == std::string_view::npos) {
+                return text.size();
+            }
+            i = close;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
+bool isScalar(ScriptType type) {
+    return type == ScriptType::Int || type == ScriptType::String || type == ScriptType::Bool ||
+           type == ScriptType::Float;
+}
+
+// Functions whose parameter names a script function to be called later.
+bool namesHandler(const Function& function, std::size_t k) {
+    return function.host && k == 1 && (function.name == "SetClickHandler" || function.name == "SetDoubleClickHandler");
+}
+
+}  // namespace
+
+bool BodyChecker::balanced(std::string_view text) {
+    bool inQuotes = false;
+    int parentheses = 0;
+    int brackets = 0;
+    for (const char c : text) {
+        if (isQuote(c)) {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes) {
+            parentheses += c == '(' ? 1 : c == ')' ? -1 : 0;
+            brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
+            if (parentheses < 0 || brackets < 0) {
+                break;
+            }
+        }
+    }
+    if (inQuotes) {
+        findings_.error(text, "In " + quoted(text) + " wird eine Zeichenkette nicht geschlossen.");
+        return false;
+    }
+    if (parentheses != 0) {
+        findings_.error(text, "Die runden Klammern in " + quoted(text) + " gehen nicht auf.");
+        return false;
+    }
+    if (brackets != 0) {
+        findings_.error(text, "Die eckigen Klammern in " + quoted(text) + " gehen nicht auf.");
+        return false;
+    }
+    return true;
+}
+
+StaticType BodyChecker::expression(std::string_view text, ScriptType preset, bool mayBeEmpty) {
+    const std::string_view trimmed = trimText(text);
+    if (trimmed.empty()) {
+        if (!mayBeEmpty) {
+            findings_.error(text, "Hier fehlt ein Ausdruck; ein leerer Ausdruck ergibt null.");
+        }
+        return preset == ScriptType::Null ? StaticType{} : StaticType::of(preset);
+    }
+    if (expressionDepth_ >= kMaxExpressionDepth) {
+        if (!tooDeep_) {
+            findings_.error(trimmed, "Der Ausdruck ist zu tief verschachtelt; die Pr\u00fcfung geht hier nicht "
+                                     "weiter hinein.");
+            tooDeep_ = true;
+        }
+        return {};
+    }
+    struct DepthCount {
+        int& depth;
+        explicit DepthCount(int& d) : depth(++d) {}
+        ~DepthCount() { --depth; }
+    } count(expressionDepth_);
+
+    if (!balanced(trimmed)) {
+        return {};
+    }
+    const std::string_view t = withoutEnclosingParentheses(trimmed);
+    if (t.size() != trimmed.size() && withoutEnclosingParentheses(t).size() != t.size()) {
+        findings_.error(trimmed, "Doppelte Klammern: " + quoted(trimmed) +
+                                     " wird nach dem Entfernen der \u00e4u\u00dferen Klammern als Aufruf einer "
+                                     "Funktion ohne Namen gelesen und ergibt null.");
+        return {};
+    }
+    const OperatorHit hit = findOperator(t);
+    if (hit.op == Op::None) {
+        return operand(t);
+    }
+    const std::string_view opText = t.substr(hit.position, hit.length);
+    const std::string_view left = trimText(t.substr(0, hit.position));
+    const std::string_view right = trimText(t.substr(hit.position + hit.length));
+    const char before = hit.position > 0 ? t[hit.position - 1] : '\0';
+    const std::string_view doubled =
+        (hit.op == Op::Equal && before == '=') ? "== gibt es nicht: ein einzelnes = vergleicht"
+        : (hit.op == Op::And && before == '&') ? "&& gibt es nicht: & ist das logische Und"
+        : (hit.op == Op::Or && before == '|')  ? "|| gibt es nicht: | ist das logische Oder"
+        : (hit.op == Op::Greater && before == '<') ? "<> gibt es nicht: != vergleicht auf ungleich"
+                                                   : "";
+    if (!doubled.empty()) {
+        findings_.error(t.substr(hit.position - 1), std::string(doubled) + ".");
+        return StaticType::of(ScriptType::Bool);
+    }
+
+    if (hit.op == Op::Not) {
+        if (allOf(left, "!")) {
+            findings_.error(t, "Von mehreren ! nacheinander z\u00e4hlt nur das letzte.");
+        } else if (!left.empty()) {
+            findings_.error(left, quoted(left) + " vor dem ! wird \u00fcbergangen (fehlt ein Operator?).");
+        }
+        const StaticType value = expression(right);
+        if (value.known && value.code != ScriptType::Bool) {
+            findings_.error(right, "! liest den Wahrheitswert; " + typeWord(value) + " z\u00e4hlt als false.");
+        }
+        return StaticType::of(ScriptType::Bool);
+    }
+
+    const bool negativeNumber = hit.op == Op::Minus && left.empty();  // "-5" computes 0 - 5
+    if ((left.empty() && !negativeNumber) || right.empty()) {
+        findings_.error(opText, "Neben " + quoted(opText) + " fehlt ein Operand; ein leerer Operand ergibt null" +
+                                    (right.empty() || left.empty() ? std::string(" (negative Zahlen: 0 - 5).")
+                                                                   : std::string(".")));
+    }
+    const StaticType l = left.empty() ? StaticType{} : expression(left);
+    const StaticType r = right.empty() ? StaticType{} : expression(right);
+    const bool known = l.known && r.known;
+    const auto is = [](const StaticType& type, ScriptType code) { return type.known && type.code == code; };
+    const auto notInt = [&](const StaticType& type) { return type.known && type.code != ScriptType::Int; };
+    const std::string pair = known ? typeWord(l) + " " + std::string(opText) + " " + typeWord(r) : std::string();
+
+    switch (hit.op) {
+        case Op::Plus:
+            if (is(l, ScriptType::Int) && is(r, ScriptType::Int)) {
+                return StaticType::of(ScriptType::Int);
+            }
+            if (is(l, ScriptType::String) && is(r, ScriptType::String)) {
+                return StaticType::of(ScriptType::String);
+            }
+            if (known) {
+                const bool textAndNumber = is(l, ScriptType::String) || is(r, ScriptType::String);
+                findings_.error(opText, "+ verbindet int mit int oder string mit string; " + pair + " ergibt null" +
+                                            (textAndNumber ? " (Zahlen werden mit inttostr oder floattostr zu Text)."
+                                                           : "."));
+                return {};
+            }
+            return {};
+        case Op::Minus:
+            if (notInt(l) || notInt(r)) {
+                findings_.error(opText, "- rechnet mit dem int-Wert beider Seiten; " +
+                                            typeWord(notInt(l) ? l : r) + " z\u00e4hlt dabei als 0.");
+            }
+            return StaticType::of(ScriptType::Int);
+        case Op::Times:
+            if (is(l, ScriptType::Int) && is(r, ScriptType::Int)) {
+                return StaticType::of(ScriptType::Int);
+            }
+            if ((is(l, ScriptType::Int) && is(r, ScriptType::String)) ||
+                (is(l, ScriptType::String) && is(r, ScriptType::Int))) {
+                return StaticType::of(ScriptType::String);
+            }
+            if (known) {
+                findings_.error(opText, "* multipliziert int mit int oder wiederholt einen Text; " + pair +
+                                            " ergibt null.");
+                return {};
+            }
+            return {};
+        case Op::Divide:
+            if (notInt(l) || notInt(r)) {
+                findings_.error(opText, "/ teilt den int-Wert beider Seiten; " + typeWord(notInt(l) ? l : r) +
+                                            " z\u00e4hlt dabei als 0.");
+            } else if (allOf(right, "0")) {
+                findings_.error(opText, "Division durch 0: das Skript endet hier.");
+            }
+            return StaticType::of(ScriptType::Float);
+        case Op::Less:
+        case Op::LessEqual:
+        case Op::Greater:
+        case Op::GreaterEqual:
+            if (notInt(l) || notInt(r)) {
+                findings_.error(opText, std::string(opText) + " vergleicht den int-Wert beider Seiten; " +
+                                            typeWord(notInt(l) ? l : r) + " z\u00e4hlt dabei als 0.");
+            }
+            return StaticType::of(ScriptType::Bool);
+        case Op::Equal:
+        case Op::NotEqual:
+            if (known && (l.code != r.code || !(is(l, ScriptType::Int) || is(l, ScriptType::String) ||
+                                                is(l, ScriptType::Bool)))) {
+                findings_.error(opText, "= und != vergleichen int, string oder bool mit demselben Typ; " + pair +
+                                            " ergibt immer false.");
+            }
+            return StaticType::of(ScriptType::Bool);
+        case Op::And:
+        case Op::Or:
+            if ((l.known && l.code != ScriptType::Bool) || (r.known && r.code != ScriptType::Bool)) {
+                findings_.error(opText, std::string(opText) + " verkn\u00fcpft Wahrheitswerte; " +
+                                            typeWord(l.known && l.code != ScriptType::Bool ? l : r) +
+                                            " z\u00e4hlt dabei als false.");
+            }
+            return StaticType::of(ScriptType::Bool);
+        default:
+            return {};
+    }
+}
+
+StaticType BodyChecker::operand(std::string_view t) {
+    if (isQuote(t.front()) && t.back() == t.front()) {
+        const std::string_view content = t.size() >= 2 ? t.substr(1, t.size() - 2) : std::string_view();
+        if (content.find(t.front()) != std::string_view::npos) {
+            findings_.error(t, quoted(t) + " wird als eine einzige Zeichenkette gelesen (fehlt zwischen zwei "
+                                           "Zeichenketten ein +?).");
+        }
+        return StaticType::of(ScriptType::String);
+    }
+    const std::size_t open = t.find('(');
+    if (open != std::string_view::npos && contains(t, ")")) {
+        const std::string_view name = t.substr(0, open);
+        if (const Function* function = program_.findFunction(name)) {
+            return call(t, *function, open);
+        }
+        if (!variableNamedBy(t)) {
+            unknownCall(t, name);
+            return {};
+        }
+    }
+    if (allOf(t, "0123456789")) {
+        if (t.size() > 10 || std::stoll(std::string(t)) > INT32_MAX) {
+            findings_.error(t, "Die Zahl " + quoted(t) + " ist zu gro\u00df (h\u00f6chstens 2147483647): das "
+                                                        "Skript endet hier.");
+        }
+        return StaticType::of(ScriptType::Int);
+    }
+    if (allOf(t, "0123456789,.")) {
+        if (contains(t, ",")) {
+            findings_.error(t, "Kommazahlen schreibt man mit Punkt: " + quoted(t) + " wird nur bis zum Komma "
+                                                                                  "gelesen.");
+        } else if (std::count(t.begin(), t.end(), '.') > 1) {
+            findings_.error(t, quoted(t) + " hat mehr als einen Punkt; gelesen wird nur bis vor den zweiten.");
+        }
+        return StaticType::of(ScriptType::Float);
+    }
+    if (const Variable* found = variableNamedBy(t)) {
+        return variable(t, *found);
+    }
+    if (IsBoolLiteral(t)) {
+        return StaticType::of(ScriptType::Bool);
+    }
+    const std::string_view name = textBefore(textBefore(t, '['), '.');
+    if (isPlainName(name)) {
+        std::vector<std::string_view> candidates = variableNames();
+        for (const std::string_view literal : {"true", "false"}) {
+            candidates.push_back(literal);
+        }
+        const std::string hint = nearestName(name, candidates);
+        findings_.error(t, "Unbekannter Name " + quoted(name) + ": er ergibt null, ohne Meldung" +
+                               (hint.empty() ? "." : " (gemeint: " + quoted(hint) + "?)."));
+    } else {
+        findings_.error(t, quoted(t) + " ist kein Ausdruck, den der Interpreter lesen kann (fehlt ein "
+                                       "Operator?); er ergibt null.");
+    }
+    return {};
+}
+
+void BodyChecker::unknownCall(std::string_view text, std::string_view name) {
+    const std::string_view trimmed = trimText(name);
+    if (trimmed.empty()) {
+        findings_.error(text, "Vor der ( in " + quoted(text) +
+                                  " steht kein Funktionsname: das ergibt null (fehlt ein Operator?).");
+    } else if (trimmed.size() != name.size() && program_.findFunction(trimmed)) {
+        findings_.error(text, "Zwischen " + quoted(trimmed) +
+                                  " und ( steht ein Leerzeichen: so wird nichts aufgerufen, und der Wert ist null.");
+    } else if (!isPlainName(trimmed)) {
+        findings_.error(text, quoted(text) + " ist kein Aufruf: vor der ( steht " + quoted(name) +
+                                  " (fehlt ein Operator oder ein ;?).");
+    } else {
+        const std::string hint = nearestName(trimmed, functionNames());
+        findings_.error(text, "Es gibt keine Funktion " + quoted(trimmed) +
+                                  ": der Aufruf geschieht nicht und ergibt null, ohne Meldung" +
+                                  (hint.empty() ? "." : " (gemeint: " + quoted(hint) + "?)."));
+    }
+}
+
+StaticType BodyChecker::call(std::string_view text, const Function& function, std::size_t open) {
+    const std::size_t close = closingParenthesis(text, open);
+    if (close + 1 != text.size()) {
+        findings_.error(text.substr(std::min(close + 1, text.size() - 1)),
+                        "Nach der ) des Aufrufs von " + quoted(function.name) + " steht noch " +
+                            quoted(text.substr(std::min(close + 1, text.size()))) + " (fehlt ein Operator?).");
+        return {};
+    }
+    const std::vector<std::string_view> pieces = argumentPieces(text.substr(open));
+    const std::size_t expected = function.parameters.size();
+    if (pieces.size() != expected) {
+        std::string consequence;
+        if (pieces.size() < expected) {
+            consequence = function.host ? ": die fehlenden meldet der Aufruf als \u201Ekonnte nicht gelesen "
+                                          "werden\u201C"
+                                        : ": die fehlenden Parameter gibt es in der Funktion nicht";
+        } else {
+            consequence = ": die \u00fcbrigen werden \u00fcbergangen";
+        }
+        findings_.error(text, quoted(function.name) + " erwartet " + std::to_string(expected) +
+                                  (expected == 1 ? " Argument" : " Argumente") + ", hier stehen " +
+                                  std::to_string(pieces.size()) + consequence + ".");
+    }
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (k < expected) {
+            argument(function, k, pieces[k]);
+        } else if (!pieces[k].empty()) {
+            expression(pieces[k]);
+        }
+    }
+    if (function.host) {
+        return StaticType::of(function.result);
+    }
+    return {};
+}
+
+void BodyChecker::argument(const Function& function, std::size_t k, std::string_view piece) {
+    const Parameter& parameter = function.parameters[k];
+    const std::string place = std::to_string(k + 1) + ". Argument von " + quoted(function.name);
+    if (piece.empty()) {
+        findings_.error(piece, "Das " + place + " fehlt.");
+        return;
+    }
+    if (parameter.byRef && parameter.type == ScriptType::Array) {
+        const Variable* array = piece.ends_with("[]") ? findVariable(piece.substr(0, piece.size() - 2)) : nullptr;
+        if (!array || (array->type.known && array->type.code != ScriptType::Array)) {
+            findings_.error(piece, "Das " + place +
+                                       " ist ein Referenzparameter f\u00fcr ein Array: dort muss NAME[] mit dem Namen "
+                                       "einer Array-Variablen stehen, sonst kommt nichts zur\u00fcck.");
+        }
+    } else if (parameter.byRef) {
+        const Variable* variable = findVariable(textBefore(piece, '.'));
+        if (!variable || contains(piece, "[")) {
+            findings_.error(piece, "Das " + place + " ist ein Referenzparameter: dort muss der Name einer "
+                                                    "Variablen stehen, sonst meldet der Aufruf \u201ENICHT "
+                                                    "GEFUNDEN\u201C beim Zur\u00fcckschreiben.");
+        }
+    }
+    const StaticType value = expression(piece);
+    if (!value.known || parameter.type == ScriptType::Null) {
+        return;
+    }
+    if (isScalar(parameter.type) && value.code == ScriptType::Array) {
+        findings_.error(piece, "Das " + place + " ist " + typeWord(parameter.type) + ", hier steht ein Array: " +
+                                   "es kommt nur sein letztes Element an" +
+                                   (value.element == parameter.type ? "." : ", und das als " +
+                                                                                 std::string(zeroOf(parameter.type)) + "."));
+    } else if (isScalar(parameter.type) && value.code != parameter.type) {
+        findings_.error(piece, "Das " + place + " ist " + typeWord(parameter.type) + ", hier steht " +
+                                   typeWord(value) + ": es gibt keine Umwandlung, an kommt " +
+                                   zeroOf(parameter.type) + ".");
+    } else if (parameter.type == ScriptType::Array && value.code != ScriptType::Array) {
+        findings_.error(piece, "Das " + place + " ist ein Array (NAME[]), hier steht " + typeWord(value) + ".");
+    } else if (parameter.type == ScriptType::Array && value.element != parameter.element &&
+               isScalar(value.element) && isScalar(parameter.element)) {
+        findings_.error(piece, "Das " + place + " ist ein " + typeWord(parameter.element) + "-Array, hier steht ein " +
+                                   typeWord(value.element) + "-Array: jedes Element kommt als " +
+                                   zeroOf(parameter.element) + " an.");
+    }
+    if (namesHandler(function, k) && value.code == ScriptType::String && isQuote(piece.front())) {
+        const std::string_view handler = piece.substr(1, piece.size() - 2);
+        const Function* target = program_.findFunction(handler);
+        if (!handler.empty() && (!target || target->host)) {
+            std::vector<std::string_view> names;
+            for (const Function& candidate : program_.functions) {
+                if (!candidate.host) {
+                    names.push_back(candidate.name);
+                }
+            }
+            const std::string hint = nearestName(handler, names);
+            findings_.error(piece, "Es gibt keine Funktion " + quoted(handler) + " im Skript: der Klick ruft nichts auf" +
+                                       (hint.empty() ? "." : " (gemeint: " + quoted(hint) + "?)."));
+        }
+    }
+}
+
+// "name", "name[]", "name[index]" or "name.member" for a variable that exists.
+StaticType BodyChecker::variable(std::string_view text, const Variable& found) {
+    const std::string shownName = quoted(found.name);
+    if (!found.type.known) {
+        return {};
+    }
+    const std::size_t open = text.find('[');
+    if (open != std::string_view::npos) {
+        const bool whole = contains(text, "[]");
+        if (!whole) {
+            const std::size_t close = text.find(']');
+            const std::string_view indexText = close == std::string_view::npos ? text.substr(open + 1)
+                                               : close > open ? text.substr(open + 1, close - open - 1)
+                                                              : std::string_view();
+            const StaticType index = expression(indexText);
+            if (index.known && index.code != ScriptType::Int) {
+                findings_.error(indexText, "Der Index ist " + typeWord(index) +
+                                               ", nicht int: er z\u00e4hlt als 0, und das ist das ganze Array.");
+            } else if (allOf(trimText(indexText), "0")) {
+                findings_.error(indexText, "Arrays z\u00e4hlen ab 1: Element 0 ist das ganze Array.");
+            }
+            const std::string_view after = trimText(text.substr(std::min(close + 1, text.size())));
+            if (!after.empty()) {
+                findings_.error(after, quoted(after) + " nach der ] wird \u00fcbergangen.");
+            }
+        }
+        if (found.type.code != ScriptType::Array) {
+            findings_.warning(text, shownName + " ist kein Array; der Index wird \u00fcbergangen.");
+            return found.type;
+        }
+        return whole ? found.type : StaticType::of(found.type.element);
+    }
+    if (found.type.code == ScriptType::Struct) {
+        if (!contains(text, ".")) {
+            findings_.error(text, "Eine Struktur kann nicht als Ganzes gelesen werden, nur ihre Elemente (" +
+                                      utf8(found.name) + ".element); hier erscheint die Meldung \u201Emember nicht "
+                                                         "gesetzt!\u201C.");
+            return {};
+        }
+        const std::string_view member = trimText(text.substr(text.find('.') + 1));
+        if (contains(member, ".")) {
+            findings_.error(text, "Strukturen reichen nur eine Ebene tief: " + quoted(member) +
+                                      " ist kein Element.");
+            return {};
+        }
+        bool declared = false;
+        const ScriptType type = program_.memberType(found.type.structName, member, declared);
+        if (!declared) {
+            findings_.error(text, "Der Strukturtyp " + quoted(found.type.structName) + " hat kein Element " +
+                                      quoted(member) + ": es liest sich als null.");
+            return {};
+        }
+        return StaticType::of(type);
+    }
+    if (contains(text, ".")) {
+        findings_.warning(text, shownName + " ist keine Struktur; " + quoted(text.substr(text.find('.'))) +
+                                    " wird \u00fcbergangen.");
+    }
+    return found.type;
+}
+
+const Variable* BodyChecker::findVariable(std::string_view name) const {
+    for (const Variable& variable : locals_) {
+        if (variable.name == name) {
+            return &variable;
+        }
+    }
+    return program_.findGlobal(name);
+}
+
+const Variable* BodyChecker::variableNamedBy(std::string_view text) const {
+    if (contains(text, "]")) {
+        text = textBefore(text, '[');
+    }
+    return findVariable(textBefore(text, '.'));
+}
+
+std::vector<std::string_view> BodyChecker::variableNames() const {
+    std::vector<std::string_view> names;
+    for (const Variable& variable : locals_) {
+        names.push_back(variable.name);
+    }
+    for (const Variable& variable : program_.globals) {
+        names.push_back(variable.name);
+    }
+    return names;
+}
+
+std::vector<std::string_view> BodyChecker::functionNames() const {
+    std::vector<std::string_view> names;
+    for (const Function& function : program_.functions) {
+        names.push_back(function.name);
+    }
+    return names;
+}
+
+}  // namespace nirq::check

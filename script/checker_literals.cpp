@@ -1,0 +1,154 @@
+// String literals as their author wrote them, from a quote to the next quote of the same kind,
+// compared with how the scans read them: the scans toggle one quoted state at either quote
+// character, so a quote of the other kind inside a literal ends the quoted text early. Also runs
+// of blanks (cleaning makes them one) and the file's encoding.
+#include "script/checker_program.h"
+#include "script/text_scan.h"
+
+namespace nirq::check {
+namespace {
+
+using Severity = FindingSeverity;
+
+// Why the scans stumble over a character that they read outside quoted text; empty when they
+// do not.
+std::string whatTheScanMakesOf(std::string_view text, std::size_t i) {
+    const char c = text[i];
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+        return "// beginnt dort einen Kommentar";
+    }
+    switch (c) {
+        case ';':
+            return "; beendet dort die Anweisung";
+        case ',':
+            return ", trennt dort Argumente";
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+            return std::string(1, c) + " z\u00e4hlt dort als Klammer";
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case '|':
+        case '&':
+        case '<':
+        case '>':
+        case '!':
+        case '=':
+            return std::string(1, c) + " ist dort ein Operator";
+        default:
+            return {};
+    }
+}
+
+void checkLiteral(std::string_view text, std::size_t open, std::size_t close, Findings& findings) {
+    const char quote = text[open];
+    const char other = quote == '\'' ? '"' : '\'';
+    const std::string_view content = text.substr(open + 1, close - open - 1);
+    const auto at = [&](std::size_t i) { return open + 1 + i; };
+
+    std::size_t others = 0;
+    std::size_t firstOther = 0;
+    std::string problem;
+    std::size_t problemAt = 0;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        if (content[i] == other) {
+            if (others++ == 0) {
+                firstOther = i;
+            }
+        } else if (others % 2 == 1 && problem.empty()) {
+            problem = whatTheScanMakesOf(content, i);
+            problemAt = i;
+        }
+    }
+    const std::string otherText(1, other);
+    if (others % 2 == 1) {
+        findings.atSource(at(firstOther), Severity::Error,
+                          "Das " + otherText + " in dieser Zeichenkette beendet f\u00fcr den Interpreter die "
+                              "Anf\u00fchrung: ' und \" schalten dieselbe Anf\u00fchrung um, und was folgt, liest er "
+                              "als Skripttext.");
+    } else if (!problem.empty()) {
+        findings.atSource(at(problemAt), Severity::Error,
+                          "Zwischen den beiden " + otherText + " in dieser Zeichenkette liest der Interpreter "
+                              "Skripttext, denn ' und \" schalten dieselbe Anf\u00fchrung um: " + problem + ".");
+    }
+
+    if (const std::size_t blanks = content.find("  "); blanks != std::string_view::npos) {
+        findings.atSource(at(blanks), Severity::Warning,
+                          "Mehrere Leerzeichen hintereinander werden zu einem, auch in Zeichenketten.");
+    }
+    if (content.find_first_of("\r\n") != std::string_view::npos) {
+        findings.atSource(open, Severity::Warning,
+                          "Diese Zeichenkette reicht \u00fcber das Zeilenende; der Zeilenumbruch geh\u00f6rt zu "
+                          "ihr (fehlt ein schlie\u00dfendes " + std::string(1, quote) + "?).");
+    }
+    int braces = 0;
+    for (const char c : content) {
+        braces += c == '{' ? 1 : c == '}' ? -1 : 0;
+    }
+    if (braces != 0) {
+        findings.atSource(at(content.find_first_of("{}")), Severity::Error,
+                          "Geschweifte Klammern z\u00e4hlen auch in Zeichenketten, wenn das Ende eines Rumpfs "
+                          "oder Blocks gesucht wird: diese Zeichenkette verschiebt es.");
+    }
+}
+
+// A file whose bytes beyond ASCII all form UTF-8 sequences was most likely saved as UTF-8.
+void checkEncoding(std::string_view text, Findings& findings) {
+    std::size_t first = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            continue;
+        }
+        const std::size_t length = byte >= 0xF0 && byte < 0xF5 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        if (length == 0 || (byte >= 0xF5)) {
+            return;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return;
+            }
+        }
+        if (first == std::string_view::npos) {
+            first = i;
+        }
+        i += length - 1;
+    }
+    if (first != std::string_view::npos) {
+        findings.atSource(first, Severity::Warning,
+                          "Die Datei scheint UTF-8 zu sein; Skripte werden als Windows-1252 gelesen, und "
+                          "Umlaute erscheinen dann verf\u00e4lscht. Speichern Sie sie in Windows-1252.");
+    }
+}
+
+}  // namespace
+
+void checkLiterals(const Source& source, Findings& findings) {
+    const std::string_view text = source.text();
+    checkEncoding(text, findings);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find_first_of("\r\n", i);
+            if (i == std::string_view::npos) {
+                return;
+            }
+        } else if (isQuote(text[i])) {
+            const std::size_t close = text.find(text[i], i + 1);
+            if (close == std::string_view::npos) {
+                findings.atSource(i, Severity::Error,
+                                  "Diese Zeichenkette wird nie geschlossen: es fehlt ein " +
+                                      std::string(1, text[i]) + ".");
+                return;
+            }
+            checkLiteral(text, i, close, findings);
+            i = close;
+        }
+    }
+}
+
+}  // namespace nirq::check

@@ -1,0 +1,98 @@
+#pragma once
+// The checker's picture of a loaded program: struct types, globals and the function table as
+// loading fills them, and the types that the text tells for values.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/checker_source.h"
+#include "script/values.h"
+
+namespace nirq::check {
+
+// A value's type as far as the text tells it: literals, declared variables and host results
+// are known; what a script function returns is not.
+struct StaticType {
+    bool known = false;
+    ScriptType code = ScriptType::Null;
+    ScriptType element = ScriptType::Null;  // of an array
+    std::string structName;                 // of a struct
+
+    static StaticType of(ScriptType code, ScriptType element = ScriptType::Null) {
+        return StaticType{true, code, element, {}};
+    }
+    bool is(ScriptType type) const { return known && code == type; }
+};
+
+// "int", "string", ... for a type in a finding.
+std::string typeWord(ScriptType type);
+std::string typeWord(const StaticType& type);
+// What a variable of that type holds when a value of another type is written to it.
+const char* zeroOf(ScriptType type);
+
+struct Variable {
+    std::string name;  // as stored: cut to 25 characters
+    StaticType type;
+};
+
+struct Parameter {
+    std::string name;
+    ScriptType type = ScriptType::Null;
+    ScriptType element = ScriptType::Null;
+    bool byRef = false;
+};
+
+struct Function {
+    std::string name;
+    bool host = false;
+    ScriptType result = ScriptType::Null;
+    std::vector<Parameter> parameters;
+    std::string_view header;  // script functions: the header in the cleaned text
+    std::string_view body;    // script functions: the body, trimmed
+};
+
+struct Member {
+    std::string name;
+    ScriptType type = ScriptType::Null;
+};
+
+struct StructType {
+    std::string name;
+    std::vector<Member> members;
+};
+
+struct Program {
+    std::vector<StructType> structs;
+    std::vector<Variable> globals;
+    // As loading fills the table: the script's functions, then the host's.
+    std::vector<Function> functions;
+
+    // The first function of that name, as calls find it.
+    const Function* findFunction(std::string_view name) const;
+    // The last struct type of that name, as declarations find it.
+    const StructType* findStruct(std::string_view name) const;
+    // The type a member reads as (the last declaration of it), Null when no struct type of
+    // that name declares it; `declared` tells which.
+    ScriptType memberType(std::string_view structName, std::string_view member, bool& declared) const;
+    const Variable* findGlobal(std::string_view name) const;
+};
+
+// Reads the program's items as loading does and reports what goes wrong on the way.
+Program loadProgram(const Source& source, const CheckOptions& options, Findings& findings);
+
+// Quotes inside string literals, texts over line breaks, runs of blanks, the file's encoding.
+void checkLiterals(const Source& source, Findings& findings);
+
+// The statements of every script function.
+void checkBodies(const Source& source, const Program& program, Findings& findings);
+
+// A name that every scan takes whole: letters, digits, "_" and characters beyond ASCII, not
+// only digits.
+bool isPlainName(std::string_view text);
+bool isNameCharacter(char c);
+
+// The known name nearest to `name` for a "did you mean" hint, or empty.
+std::string nearestName(std::string_view name, const std::vector<std::string_view>& candidates);
+
+}  // namespace nirq::check

@@ -1,0 +1,750 @@
+// Statements as ExecuteBlock finds them: the body is scanned character by character, and a
+// statement is recognised by how the text since the last statement boundary begins. The walk
+// follows the same boundaries; where they differ from what the author meant (a ";" inside a
+// string, a missing ";", a name that begins like a keyword), it reports why and goes on where
+// the author's statement ends.
+#include "script/checker_body.h"
+#include "script/text_scan.h"
+
+namespace nirq::check {
+namespace {
+
+constexpr int kMaxBlockDepth = 100;
+
+// What the statement scan keeps about the text since the last statement boundary.
+struct StatementBuffer {
+    std::size_t start = 0;
+    std::size_t firstVisible = std::string_view::npos;
+    int parentheses = 0;
+    bool quoted = false;
+    bool hasSemicolon = false;
+
+    void restart(std::size_t position) { *this = StatementBuffer{position}; }
+    void append(char c, std::size_t position) {
+        if (isQuote(c)) {
+            quoted = !quoted;
+        } else if (!quoted && c == '(') {
+            ++parentheses;
+        } else if (!quoted && c == ')') {
+            --parentheses;
+        }
+        hasSemicolon = hasSemicolon || c == ';';
+        if (firstVisible == std::string_view::npos && static_cast<unsigned char>(c) > 32) {
+            firstVisible = position;
+        }
+    }
+    std::size_t statement() const { return firstVisible == std::string_view::npos ? start : firstVisible; }
+};
+
+enum class Statement { None, Return, If, While, Declaration, StructDeclaration };
+
+std::size_t findOrEnd(std::string_view text, char c, std::size_t from) {
+    const std::size_t found = from < text.size() ? text.find(c, from) : std::string_view::npos;
+    return found == std::string_view::npos ? text.size() : found;
+}
+
+std::size_t nextStatementStart(std::string_view block, std::size_t from) {
+    while (from < block.size() && !isAsciiLetterOrDigit(block[from])) {
+        ++from;
+    }
+    return from;
+}
+
+bool isBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+// The partner of the bracket at `open` when string literals are skipped whole (quotes of one
+// kind paired), as the author sees it; text.size() when there is none.
+std::size_t intendedClosing(std::string_view text, std::size_t open, char openChar, char closeChar) {
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isQuote(c)) {
+            const std::size_t close = text.find(c, i + 1);
+            if (close == std::string_view::npos) {
+                return text.size();
+            }
+            i = close;
+        } else if (c == openChar) {
+            ++depth;
+        } else if (c == closeChar && --depth == 0) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
+std::string firstWord(std::string_view text) {
+    std::size_t end = 0;
+    while (end < text.size() && isNameCharacter(text[end])) {
+        ++end;
+    }
+    return std::string(text.substr(0, end));
+}
+
+// Where a statement text runs over a line break into what looks like the next statement: a
+// line that ends with a complete operand, followed by a line that begins with a name or a
+// string, outside parentheses. The offset of the line's last character, or npos.
+std::size_t missingSemicolon(std::string_view text) {
+    bool quoted = false;
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isQuote(c)) {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if (c == ')' || c == ']') {
+            --depth;
+        } else if ((c == '\n' || c == '\r') && depth <= 0) {
+            const std::string_view before = trimText(text.substr(0, i));
+            std::size_t next = i;
+            while (next < text.size() && isBlank(text[next])) {
+                ++next;
+            }
+            if (before.empty() || next == text.size()) {
+                continue;
+            }
+            const char last = before.back();
+            const char first = text[next];
+            const bool lineEndsOperand = std::string_view("+-*/|&<>=!,([{").find(last) == std::string_view::npos;
+            const bool lineBeginsOperand = isNameCharacter(first) || isQuote(first);
+            if (lineEndsOperand && lineBeginsOperand) {
+                return static_cast<std::size_t>(before.data() - text.data()) + before.size() - 1;
+            }
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The variable that `type name;` declares: the name runs from the character after the keyword to
+// the first ";" or blank. `nameText` receives that text as it stands.
+Variable declaredVariable(std::string_view text, std::size_t f, std::string_view keyword, std::string_view& nameText) {
+    StaticType type;
+    type.known = true;
+    if (startsWith(keyword, "int")) {
+        type.code = ScriptType::Int;
+    } else if (startsWith(keyword, "float")) {
+        type.code = ScriptType::Float;
+    } else if (startsWith(keyword, "string")) {
+        type.code = ScriptType::String;
+    } else if (startsWith(keyword, "bool")) {
+        type.code = ScriptType::Bool;
+    } else {
+        type.code = ScriptType::Struct;
+        type.structName = keyword;
+    }
+    const std::size_t nameStart = std::min(f + 1, text.size());
+    std::size_t nameEnd = nameStart;
+    while (nameEnd < text.size() && text[nameEnd] != ';' && text[nameEnd] != ' ') {
+        ++nameEnd;
+    }
+    nameText = trimText(text.substr(nameStart, nameEnd - nameStart));
+    std::string_view name = nameText;
+    if (contains(name, "[]")) {
+        type.element = type.code;
+        type.code = ScriptType::Array;
+        type.structName.clear();
+        name = textBefore(name, '[');
+    }
+    return Variable{std::string(name), type};
+}
+
+}  // namespace
+
+bool quotedAt(std::string_view text, std::size_t at) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+        quoted = quoted != isQuote(text[i]);
+    }
+    return quoted;
+}
+
+std::size_t intendedStatementEnd(std::string_view block, std::size_t from) {
+    int depth = 0;
+    for (std::size_t i = from; i < block.size(); ++i) {
+        const char c = block[i];
+        if (isQuote(c)) {
+            const std::size_t close = block.find(c, i + 1);
+            if (close == std::string_view::npos) {
+                return block.size();
+            }
+            i = close;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ';' && depth <= 0) {
+            return i + 1;
+        } else if (c == '{' && depth <= 0) {
+            i = intendedClosing(block, i, '{', '}');
+            std::size_t next = i + 1;
+            while (next < block.size() && isBlank(block[next])) {
+                ++next;
+            }
+            if (block.substr(next, 4) != "else" || (next + 4 < block.size() && isNameCharacter(block[next + 4]))) {
+                return std::min(i + 1, block.size());
+            }
+            i = next + 3;
+        }
+    }
+    return block.size();
+}
+
+BodyChecker::BodyChecker(const Source& source, const Program& program, Findings& findings,
+                         const Function& function)
+    : source_(source), program_(program), findings_(findings), function_(function) {
+    for (const Parameter& parameter : function.parameters) {
+        Variable variable{parameter.name.substr(0, kNameLength), StaticType::of(parameter.type, parameter.element)};
+        // An untyped parameter is reported with the header; its uses are not judged again.
+        variable.type.known = parameter.type != ScriptType::Null;
+        locals_.push_back(std::move(variable));
+    }
+}
+
+void BodyChecker::run() {
+    if (startsWith(function_.body, "SYSTEM.")) {
+        return;  // handed to the host as it stands
+    }
+    block(Block{function_.body, 0, false});
+}
+
+void BodyChecker::block(const Block& b) {
+    const std::string_view text = b.text;
+    if (b.depth > kMaxBlockDepth) {
+        if (!tooDeep_) {
+            findings_.error(text, "Die Bl\u00f6cke sind zu tief verschachtelt; die Pr\u00fcfung geht hier nicht "
+                                  "weiter hinein.");
+            tooDeep_ = true;
+        }
+        return;
+    }
+    const auto recognise = [this](std::string_view visible) {
+        if (startsWith(visible, "return")) {
+            return Statement::Return;
+        }
+        if (startsWith(visible, "if")) {
+            return Statement::If;
+        }
+        if (startsWith(visible, "while")) {
+            return Statement::While;
+        }
+        if (startsWith(visible, "int") || startsWith(visible, "string") || startsWith(visible, "float") ||
+            startsWith(visible, "bool")) {
+            return Statement::Declaration;
+        }
+        const std::string_view trimmed = trimText(visible);
+        if (!trimmed.empty() && trimmed.size() <= kNameLength && program_.findStruct(trimmed)) {
+            return Statement::StructDeclaration;
+        }
+        return Statement::None;
+    };
+
+    StatementBuffer buffer;
+    bool targetReported = false;
+    const std::size_t size = text.size();
+    std::size_t f = 0;
+    while (f < size) {
+        const char c = text[f];
+        const std::string_view raw = text.substr(buffer.start, f - buffer.start);
+        const std::string_view visible = buffer.firstVisible == std::string_view::npos
+                                             ? std::string_view()
+                                             : text.substr(buffer.firstVisible, f - buffer.firstVisible);
+        const std::size_t statement = buffer.statement();
+        bool consumed = false;
+
+        if (c == '=' && !buffer.quoted && buffer.parentheses <= 0) {
+            const std::string_view target = trimText(raw);
+            if (variableNamedBy(target)) {
+                f = assignment(b, statement, f, raw);
+                consumed = true;
+            } else if (!targetReported) {
+                targetReported = true;
+                const std::string hint = nearestName(textBefore(target, '['), variableNames());
+                findings_.error(target.empty() ? text.substr(f, 1) : target,
+                                isPlainName(textBefore(target, '['))
+                                    ? "Unbekannte Variable " + quoted(target) +
+                                          ": die Zuweisung geschieht nicht (Meldung \u201EUnbekannte Variable\u201C)" +
+                                          (hint.empty() ? "." : "; gemeint: " + quoted(hint) + "?")
+                                    : "Vor dem = steht " + quoted(target) +
+                                          ", keine Variable: die Anweisung wird mit der Meldung \u201EUnbekannte "
+                                          "Variable\u201C als Vergleich ausgewertet.");
+            }
+        }
+        if (!consumed) {
+            consumed = true;
+            const std::string_view keyword = trimText(visible);
+            switch (targetReported ? Statement::None : recognise(visible)) {
+                case Statement::Return:
+                    f = keywordTrap(b, statement, f, "return", "return-Anweisung")
+                            ? intendedStatementEnd(text, statement)
+                            : returnStatement(b, statement, f);
+                    break;
+                case Statement::If:
+                    f = keywordTrap(b, statement, f, "if", "if-Anweisung") ? intendedStatementEnd(text, statement)
+                                                                            : ifStatement(b, statement, f);
+                    break;
+                case Statement::While:
+                    f = keywordTrap(b, statement, f, "while", "while-Schleife")
+                            ? intendedStatementEnd(text, statement)
+                            : whileStatement(b, statement, f);
+                    break;
+                case Statement::Declaration:
+                case Statement::StructDeclaration:
+                    if (keywordTrap(b, statement, f, keyword, "Deklaration")) {
+                        // The scan declares what it reads as the name; later statements see it.
+                        std::string_view nameText;
+                        Variable declared = declaredVariable(text, f, keyword, nameText);
+                        declared.name = declared.name.substr(0, kNameLength);
+                        locals_.push_back(std::move(declared));
+                        f = intendedStatementEnd(text, statement);
+                    } else {
+                        f = declaration(b, f, keyword);
+                    }
+                    break;
+                case Statement::None:
+                    if (!raw.empty() && (buffer.hasSemicolon || (f == size - 1 && c == ';'))) {
+                        if (targetReported) {
+                            break;  // the statement is evaluated as an expression; its cause is reported
+                        }
+                        const std::size_t semicolon =
+                            buffer.hasSemicolon ? buffer.start + raw.find(';') : f;
+                        if (!statementEnd(b, statement, semicolon)) {
+                            f = intendedStatementEnd(text, statement);
+                        } else {
+                            expressionStatement(b, statement, raw);
+                        }
+                    } else {
+                        consumed = false;
+                    }
+                    break;
+            }
+        }
+        if (consumed) {
+            buffer.restart(f);
+            targetReported = false;
+        }
+        if (f < size) {
+            buffer.append(text[f], f);
+            ++f;
+        }
+    }
+
+    const std::string_view rest = trimText(text.substr(std::min(buffer.start, size)));
+    if (!rest.empty() && rest != ";" && !targetReported) {
+        findings_.error(rest, "Am Ende von " + quoted(rest) +
+                                  " fehlt das ;: eine Anweisung ohne ; am Ende des Blocks wird nie ausgef\u00fchrt.");
+    }
+}
+
+// A name at the start of a statement that begins with a keyword (or a struct type's name) makes
+// the statement that keyword's statement. True when that happened and was reported.
+bool BodyChecker::keywordTrap(const Block& b, std::size_t statement, std::size_t f, std::string_view keyword,
+                              std::string_view reading) {
+    if (f >= b.text.size() || !isNameCharacter(b.text[f])) {
+        return false;
+    }
+    const std::string word = firstWord(b.text.substr(statement));
+    const bool isStruct = keyword != "int" && keyword != "string" && keyword != "float" && keyword != "bool" &&
+                          keyword != "if" && keyword != "while" && keyword != "return";
+    findings_.error(b.text.substr(statement),
+                    quoted(word) + " beginnt mit " + (isStruct ? "dem Strukturtyp " : "") + quoted(keyword) +
+                        " und wird deshalb als " + std::string(reading) +
+                        " gelesen: ein Name am Anfang einer Anweisung darf nicht mit if, while, return, int, "
+                        "string, float, bool oder dem Namen eines Strukturtyps beginnen.");
+    return true;
+}
+
+// The ";" that ends a statement begun at `statement` lies at `semicolon`: whether the statement
+// is what its author wrote, or (reported) cut inside a string or run over a missing ";".
+bool BodyChecker::statementEnd(const Block& b, std::size_t statement, std::size_t semicolon) {
+    const std::string_view text = b.text.substr(statement, std::min(semicolon, b.text.size()) - statement);
+    if (semicolon < b.text.size() && quotedAt(text, text.size())) {
+        findings_.error(b.text.substr(semicolon),
+                        "Dieses ; in einer Zeichenkette beendet die Anweisung: eine Zeichenkette in einer "
+                        "Anweisung kann kein ; enthalten.");
+        return false;
+    }
+    const std::size_t lineEnd = missingSemicolon(text);
+    if (lineEnd != std::string_view::npos) {
+        findings_.atSource(source_.origin(source_.offsetOf(text.substr(lineEnd))) + 1, FindingSeverity::Error,
+                           "Hier fehlt wohl ein ;: die Anweisung l\u00e4uft \u00fcber das Zeilenende in die "
+                           "n\u00e4chste Zeile weiter, die wie eine eigene Anweisung aussieht.");
+        return false;
+    }
+    return true;
+}
+
+std::size_t BodyChecker::returnStatement(const Block& b, std::size_t statement, std::size_t f) {
+    const std::size_t end = findOrEnd(b.text, ';', f);
+    if (!statementEnd(b, statement, end)) {
+        return intendedStatementEnd(b.text, statement);
+    }
+    const std::string_view keyword = b.text.substr(statement, 6);
+    if (b.depth > 0) {
+        findings_.error(keyword,
+                        "return in einem if-, else- oder while-Block setzt nicht den Wert der Funktion und "
+                        "beendet sie nicht.");
+    } else if (!returnSeen_ && end + 1 < b.text.size() && !trimText(b.text.substr(end + 1)).empty()) {
+        returnSeen_ = true;
+        findings_.warning(keyword,
+                          "return beendet die Funktion nicht: die Anweisungen danach laufen trotzdem, und ihr "
+                          "Wert ist der des letzten return.");
+    }
+    expression(b.text.substr(f, end - f), ScriptType::Null, true);
+    return end + 1;
+}
+
+// The condition of `if` or `while` after `f`: between the first "(" and its partner, counted
+// over every character. Returns the partner's position.
+std::size_t BodyChecker::condition(const Block& b, std::size_t f, std::string_view keyword,
+                                   std::string_view& inner) {
+    const std::string_view text = b.text;
+    const std::size_t open = findOrEnd(text, '(', f);
+    const std::string_view between = trimText(text.substr(f, open - f));
+    if (open == text.size()) {
+        findings_.error(text.substr(f - keyword.size()),
+                        "Nach " + std::string(keyword) + " fehlt die Bedingung in ( ).");
+        inner = {};
+        return text.size();
+    }
+    if (!between.empty()) {
+        findings_.error(between, quoted(between) + " zwischen " + std::string(keyword) +
+                                     " und ( wird \u00fcbergangen.");
+    }
+    const std::size_t close = findClosing(text, open, '(', ')');
+    inner = text.substr(open + 1, close - open - 1);
+    if (close == text.size()) {
+        findings_.error(text.substr(open), "Die ( der Bedingung wird nie geschlossen.");
+    } else if (close != intendedClosing(text, open, '(', ')')) {
+        findings_.error(text.substr(open),
+                        "Klammern in Zeichenketten z\u00e4hlen mit, wenn das Ende einer Bedingung gesucht "
+                        "wird: die Bedingung endet hier an einer anderen ) als gemeint.");
+        inner = {};
+    }
+    return close;
+}
+
+// The block in braces after `from`; returns the position of its "}".
+std::size_t BodyChecker::braceBlock(const Block& b, std::size_t from, std::string_view keyword, bool inLoop) {
+    const std::string_view text = b.text;
+    const std::size_t brace = findOrEnd(text, '{', from);
+    const std::string_view between = trimText(text.substr(std::min(from, text.size()), brace - std::min(from, text.size())));
+    if (!between.empty()) {
+        findings_.error(between, keyword == "else" && startsWith(between, "if")
+                                     ? std::string("else if gibt es nicht: die Bedingung nach else wird "
+                                                   "\u00fcbergangen, und der Block l\u00e4uft immer, wenn die erste "
+                                                   "Bedingung nicht erf\u00fcllt ist. Schreiben Sie ein if in den "
+                                                   "else-Block.")
+                                     : "Nach " + std::string(keyword) + " muss ein Block in { } folgen: " +
+                                           quoted(between) + " wird bis zur n\u00e4chsten { \u00fcbergangen.");
+    }
+    if (brace == text.size()) {
+        if (between.empty()) {
+            findings_.error(text.substr(std::min(from, text.size())),
+                            "Nach " + std::string(keyword) + " fehlt der Block in { }.");
+        }
+        return text.size();
+    }
+    const std::size_t close = findClosing(text, brace, '{', '}');
+    if (close == text.size()) {
+        findings_.error(text.substr(brace), "Diese { wird nie geschlossen (fehlt eine }?).");
+    } else if (close != intendedClosing(text, brace, '{', '}')) {
+        findings_.error(text.substr(brace),
+                        "Geschweifte Klammern in Zeichenketten z\u00e4hlen mit: dieser Block endet an einer "
+                        "anderen } als gemeint.");
+    }
+    block(Block{trimText(text.substr(brace + 1, close - brace - 1)), b.depth + 1, inLoop});
+    return close;
+}
+
+std::size_t BodyChecker::ifStatement(const Block& b, std::size_t statement, std::size_t f) {
+    const std::string_view text = b.text;
+    std::string_view inner;
+    const std::size_t close = condition(b, f, "if", inner);
+    if (!inner.empty() || close < text.size()) {
+        const StaticType value = expression(inner);
+        if (value.known && value.code != ScriptType::Bool) {
+            findings_.error(inner, "Die Bedingung ist " + typeWord(value) +
+                                       ", nicht bool: sie gilt als nicht erf\u00fcllt.");
+        }
+    }
+    std::size_t last = braceBlock(b, close + 1, "if", b.inLoop);
+    (void)statement;
+
+    std::size_t g = last + 1;
+    while (g < text.size() && (text[g] == ' ' || text[g] == '\r' || text[g] == '\n')) {
+        ++g;
+    }
+    if (g < text.size() && text.substr(g, 4) == "else") {
+        if (g + 4 < text.size() && isNameCharacter(text[g + 4])) {
+            findings_.error(text.substr(g), quoted(firstWord(text.substr(g))) +
+                                                " direkt nach dem Block von if beginnt mit else und wird als "
+                                                "else gelesen.");
+        }
+        last = braceBlock(b, g + 4, "else", b.inLoop);
+    } else {
+        std::size_t h = g;
+        while (h < text.size() && isBlank(text[h])) {
+            ++h;
+        }
+        if (text.substr(h, 4) == "else" && (h + 4 == text.size() || !isNameCharacter(text[h + 4]))) {
+            findings_.error(text.substr(h, 4), "Vor diesem else steht ein Tabulator: nach dem Block von if "
+                                               "werden nur Leerzeichen und Zeilenumbr\u00fcche \u00fcbersprungen, "
+                                               "und so geh\u00f6rt das else nicht zum if.");
+            last = braceBlock(b, h + 4, "else", b.inLoop);
+        }
+    }
+    return std::min(last + 1, text.size());
+}
+
+std::size_t BodyChecker::whileStatement(const Block& b, std::size_t statement, std::size_t f) {
+    (void)statement;
+    std::string_view inner;
+    const std::size_t close = condition(b, f, "while", inner);
+    if (!inner.empty() || close < b.text.size()) {
+        const StaticType value = expression(inner);
+        if (value.known && value.code != ScriptType::Bool) {
+            findings_.error(inner, "Die Bedingung ist " + typeWord(value) +
+                                       ", nicht bool: sie gilt als nicht erf\u00fcllt, und die Schleife l\u00e4uft "
+                                       "nie.");
+        }
+    }
+    const std::size_t last = braceBlock(b, close + 1, "while", true);
+    return std::min(last + 1, b.text.size());
+}
+
+std::size_t BodyChecker::declaration(const Block& b, std::size_t f, std::string_view keyword) {
+    const std::string_view text = b.text;
+    std::string_view nameText;
+    Variable declared = declaredVariable(text, f, keyword, nameText);
+    const std::string_view name = contains(nameText, "[]") ? textBefore(nameText, '[') : nameText;
+    const StaticType& type = declared.type;
+    const std::size_t nameStart = std::min(f + 1, text.size());
+    const std::size_t nameEnd = static_cast<std::size_t>(nameText.data() - text.data()) + nameText.size();
+    const std::size_t semicolon = findOrEnd(text, ';', nameStart);
+    const std::string_view rest = trimText(text.substr(nameEnd, semicolon - std::min(nameEnd, semicolon)));
+    const std::size_t statement = static_cast<std::size_t>(keyword.data() - text.data());
+
+    if (!statementEnd(b, statement, semicolon)) {
+        declared.name = declared.name.substr(0, kNameLength);
+        locals_.push_back(std::move(declared));
+        return intendedStatementEnd(text, statement);
+    }
+    bool reported = false;
+    if (!isPlainName(name)) {
+        reported = true;
+        const std::string_view shown = nameText.empty() ? text.substr(statement) : nameText;
+        findings_.error(shown, contains(nameText, "=")   ? "Variablen bekommen bei der Deklaration keinen "
+                                                           "Anfangswert: " + quoted(nameText) + " w\u00e4re ihr Name."
+                               : contains(nameText, ",") ? "Je Deklaration eine Variable: " + quoted(nameText) +
+                                                               " w\u00e4re ihr Name."
+                               : contains(nameText, "[") ? "Arrays werden ohne Gr\u00f6\u00dfe deklariert (NAME[]): " +
+                                                               quoted(nameText) + " w\u00e4re ihr Name."
+                               : nameText.empty()        ? "Der Deklaration fehlt der Name."
+                                                         : quoted(nameText) + " ist kein Variablenname.");
+    } else if (name.size() > kNameLength) {
+        reported = true;
+        findings_.error(name, "Der Name " + quoted(name) +
+                                  " ist l\u00e4nger als 25 Zeichen: die Variable ist deklariert, wird aber nie "
+                                  "gefunden.");
+    }
+    if (!rest.empty() && !reported) {
+        findings_.error(rest, startsWith(rest, "=")
+                                  ? "Der Anfangswert wird \u00fcbergangen: die Variable beginnt mit " +
+                                        std::string(zeroOf(type.code)) + ". Weisen Sie den Wert in einer eigenen "
+                                                                         "Anweisung zu."
+                                  : quoted(rest) + " nach dem Namen wird \u00fcbergangen.");
+    }
+    if (!reported) {
+        for (const Variable& local : locals_) {
+            if (local.name == name) {
+                findings_.warning(name, b.inLoop ? "Die Variable " + quoted(name) +
+                                                       " ist schon deklariert (auch in einem fr\u00fcheren "
+                                                       "Schleifendurchlauf): sie beh\u00e4lt ihren Wert."
+                                                 : "Die Variable " + quoted(name) +
+                                                       " ist schon deklariert; diese zweite Deklaration "
+                                                       "erreicht nichts.");
+                reported = true;
+                break;
+            }
+        }
+    }
+    if (!reported && b.inLoop) {
+        findings_.warning(name, "Die Variable " + quoted(name) +
+                                    " wird in einer Schleife deklariert: im n\u00e4chsten Durchlauf beh\u00e4lt sie "
+                                    "ihren Wert, statt neu anzufangen.");
+    }
+    declared.name = declared.name.substr(0, kNameLength);
+    locals_.push_back(std::move(declared));
+
+    const std::size_t next = nextStatementStart(text, semicolon);
+    skippedStart(b, semicolon + 1, next);
+    return next;
+}
+
+// `target = expression;` with `raw` holding the target.
+std::size_t BodyChecker::assignment(const Block& b, std::size_t statement, std::size_t f, std::string_view raw) {
+    const std::string_view text = b.text;
+    const std::size_t semicolon = findOrEnd(text, ';', f);
+    if (!statementEnd(b, statement, semicolon)) {
+        return intendedStatementEnd(text, statement);
+    }
+    const std::string_view expressionText = trimText(text.substr(f + 1, semicolon - f - 1));
+    const std::string_view targetText = trimText(raw);
+    const Variable* presetVariable = findVariable(textBefore(targetText, '['));
+    const ScriptType preset = !presetVariable                  ? ScriptType::Null
+                              : contains(targetText, "[]")     ? presetVariable->type.element
+                                                               : presetVariable->type.code;
+    const StaticType value = expression(expressionText, preset);
+    target(targetText, value, expressionText);
+    if (semicolon == text.size()) {
+        findings_.warning(text.substr(text.size() - 1), "Am Ende der Zuweisung fehlt das ;.");
+    }
+    const std::size_t next = nextStatementStart(text, semicolon);
+    skippedStart(b, semicolon + 1, next);
+    return next;
+}
+
+// After an assignment or a declaration the next statement begins at the next ASCII letter or
+// digit; anything else in between is skipped.
+void BodyChecker::skippedStart(const Block& b, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to && i < b.text.size(); ++i) {
+        if (!isBlank(b.text[i]) && b.text[i] != ';') {
+            findings_.error(b.text.substr(i), "Nach einer Zuweisung oder Deklaration beginnt die n\u00e4chste "
+                                              "Anweisung erst beim n\u00e4chsten Buchstaben oder der n\u00e4chsten "
+                                              "Ziffer: " +
+                                                  quoted(b.text.substr(i, to - i)) + " wird \u00fcbersprungen.");
+            return;
+        }
+    }
+}
+
+void BodyChecker::expressionStatement(const Block& b, std::size_t statement, std::string_view raw) {
+    (void)b;
+    std::string_view text = trimText(raw);
+    if (!text.empty() && text.back() == ';') {
+        text.remove_suffix(1);
+    }
+    text = trimText(text);
+    if (text.empty()) {
+        return;
+    }
+    const std::string word = firstWord(text);
+    const bool wordAlone = word.size() == text.size() || !isNameCharacter(text[word.size()]);
+    if (text.front() == '{') {
+        findings_.error(text, "Ein Block { } ist keine Anweisung: er steht nur nach if, else und while.");
+        return;
+    }
+    if (wordAlone && (word == "for" || word == "do" || word == "switch" || word == "break" ||
+                      word == "continue" || word == "else" || word == "void" || word == "var" ||
+                      word == "struct" || word == "const")) {
+        findings_.error(text, quoted(word) + (word == "for"    ? " gibt es nicht; schreiben Sie eine while-Schleife."
+                                              : word == "else" ? " steht nicht direkt nach dem Block eines if."
+                                              : word == "void" || word == "var" || word == "const" || word == "struct"
+                                                  ? " deklariert keine Variable: Variablen haben den Typ int, "
+                                                    "string, bool, float oder einen Strukturtyp."
+                                                  : " gibt es nicht in dieser Sprache."));
+        return;
+    }
+    (void)statement;
+    const StaticType value = expression(text);
+    if (value.known && text.find('(') == std::string_view::npos) {
+        findings_.warning(text, "Die Anweisung " + quoted(text) + " bewirkt nichts.");
+    }
+}
+
+// The target of an assignment, given the value's type.
+void BodyChecker::target(std::string_view text, const StaticType& value, std::string_view expression) {
+    const std::string_view name = trimText(textBefore(text, '['));
+    const Variable* variable = findVariable(textBefore(name, '.'));
+    if (!variable || !variable->type.known) {
+        return;
+    }
+    const std::string shownName = quoted(textBefore(name, '.'));
+    const auto mismatch = [&](ScriptType expected, const std::string& what) {
+        if (!value.known || value.code == expected) {
+            return;
+        }
+        findings_.error(expression.empty() ? text : expression,
+                        value.code == ScriptType::Null
+                            ? "Der Ausdruck ergibt keinen Wert (null): " + what + " wird " + zeroOf(expected) + "."
+                            : what + " ist " + typeWord(expected) + ", der Wert " + typeWord(value) +
+                                  ": es gibt keine Umwandlung, " + what + " wird " + zeroOf(expected) + ".");
+    };
+
+    if (contains(text, "[")) {
+        const std::size_t open = text.find('[');
+        const std::size_t close = text.find(']');
+        const std::string_view indexText = close == std::string_view::npos ? text.substr(open + 1)
+                                           : close > open ? text.substr(open + 1, close - open - 1)
+                                                          : std::string_view();
+        bool zero = false;
+        if (indexText.find_first_not_of("0123456789") == std::string_view::npos) {
+            if (indexText.empty()) {
+                findings_.error(text, "Einem ganzen Array (NAME[]) kann nichts zugewiesen werden, nur seinen "
+                                      "Elementen; das Skript endet hier.");
+                return;
+            }
+            zero = indexText.find_first_not_of('0') == std::string_view::npos;
+            if (indexText.size() > 10 || std::stoll(std::string(indexText)) > INT32_MAX) {
+                findings_.error(indexText, "Die Zahl " + quoted(indexText) +
+                                               " ist zu gro\u00df (h\u00f6chstens 2147483647); das Skript endet hier.");
+            }
+        } else {
+            const StaticType index = this->expression(indexText);
+            if (index.known && index.code != ScriptType::Int) {
+                findings_.error(indexText, "Der Index ist " + typeWord(index) +
+                                               ", nicht int: er z\u00e4hlt als 0, und das ist das ganze Array.");
+            }
+        }
+        if (variable->type.code != ScriptType::Array) {
+            findings_.warning(text, shownName + " ist kein Array; der Index wird \u00fcbergangen.");
+            mismatch(variable->type.code, shownName);
+        } else if (zero) {
+            findings_.error(text, "Arrays z\u00e4hlen ab 1: Element 0 ist das ganze Array, und ein einzelner Wert "
+                                  "wird dort nicht gespeichert.");
+        } else if (value.is(ScriptType::Null)) {
+            findings_.error(expression, "Der Ausdruck ergibt keinen Wert (null): das Element wird leer.");
+        }
+        return;
+    }
+    if (contains(name, ".")) {
+        const std::string_view member = trimText(name.substr(name.find('.') + 1));
+        if (variable->type.code != ScriptType::Struct) {
+            findings_.warning(text, shownName + " ist keine Struktur; " + quoted(member) +
+                                        " wird \u00fcbergangen.");
+            mismatch(variable->type.code, shownName);
+            return;
+        }
+        bool declared = false;
+        const ScriptType memberType = program_.memberType(variable->type.structName, member, declared);
+        if (!declared) {
+            findings_.error(text, "Der Strukturtyp " + quoted(variable->type.structName) + " hat kein Element " +
+                                      quoted(member) + ": es wird geschrieben, liest sich aber als null.");
+            return;
+        }
+        mismatch(memberType, quoted(name));
+        return;
+    }
+    switch (variable->type.code) {
+        case ScriptType::Struct:
+            findings_.error(text, "Einer Struktur kann nur elementweise zugewiesen werden (" +
+                                      utf8(name) + ".element = ...).");
+            return;
+        case ScriptType::Array:
+            if (value.known && value.code != ScriptType::Array) {
+                findings_.error(expression.empty() ? text : expression,
+                                shownName + " ist ein Array: ein einzelner Wert wird nicht gespeichert "
+                                            "(Elemente mit NAME[i] = ...).");
+            }
+            return;
+        default:
+            mismatch(variable->type.code, shownName);
+    }
+}
+
+}  // namespace nirq::check
