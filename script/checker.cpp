@@ -10,10 +10,11 @@
 namespace nirq {
 namespace check {
 
-void checkBodies(const Source& source, const Program& program, Findings& findings) {
+void checkBodies(const Source& source, const Program& program, const TroubledLiterals& troubled,
+                 Findings& findings) {
     for (const Function& function : program.functions) {
-        if (!function.host) {
-            BodyChecker(source, program, findings, function).run();
+        if (!function.host && function.closed) {
+            BodyChecker(source, program, troubled, findings, function).run();
         }
     }
 }
@@ -78,9 +79,9 @@ std::string nearestName(std::string_view name, const std::vector<std::string_vie
 std::vector<Finding> CheckScript(std::string_view source, const CheckOptions& options) {
     const check::Source cleaned(source);
     check::Findings findings(cleaned);
-    check::checkLiterals(cleaned, findings);
+    const check::TroubledLiterals troubled = check::checkLiterals(cleaned, findings);
     const check::Program program = check::loadProgram(cleaned, options, findings);
-    check::checkBodies(cleaned, program, findings);
+    check::checkBodies(cleaned, program, troubled, findings);
     return findings.sorted();
 }
 

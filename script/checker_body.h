@@ -15,7 +15,8 @@ namespace nirq::check {
 
 class BodyChecker {
 public:
-    BodyChecker(const Source& source, const Program& program, Findings& findings, const Function& function);
+    BodyChecker(const Source& source, const Program& program, const TroubledLiterals& troubled,
+                Findings& findings, const Function& function);
     void run();
 
 private:
@@ -32,23 +33,26 @@ private:
     std::size_t ifStatement(const Block& block, std::size_t statement, std::size_t f);
     std::size_t whileStatement(const Block& block, std::size_t statement, std::size_t f);
     std::size_t declaration(const Block& block, std::size_t f, std::string_view keyword);
-    void expressionStatement(const Block& block, std::size_t statement, std::string_view text);
+    bool expressionStatement(std::string_view raw);
     bool keywordTrap(const Block& block, std::size_t statement, std::size_t f, std::string_view keyword,
                      std::string_view reading);
-    std::size_t condition(const Block& block, std::size_t f, std::string_view keyword, std::string_view& inner);
+    std::size_t condition(const Block& block, std::size_t f, std::string_view keyword,
+                          std::string_view& inner);
     std::size_t braceBlock(const Block& block, std::size_t from, std::string_view keyword, bool inLoop);
     bool statementEnd(const Block& block, std::size_t statement, std::size_t semicolon);
     void skippedStart(const Block& block, std::size_t from, std::size_t to);
     void target(std::string_view text, const StaticType& value, std::string_view expression);
 
     // Expressions.
-    StaticType expression(std::string_view text, ScriptType preset = ScriptType::Null, bool mayBeEmpty = false);
+    StaticType expression(std::string_view text, ScriptType preset = ScriptType::Null,
+                          bool mayBeEmpty = false);
     StaticType operand(std::string_view text);
     StaticType call(std::string_view text, const Function& function, std::size_t open);
     void argument(const Function& function, std::size_t k, std::string_view piece);
     StaticType variable(std::string_view text, const Variable& found);
     void unknownCall(std::string_view text, std::string_view name);
     bool balanced(std::string_view text);
+    bool holdsTroubledLiteral(std::string_view text) const;
 
     // Names.
     const Variable* findVariable(std::string_view name) const;
@@ -58,6 +62,7 @@ private:
 
     const Source& source_;
     const Program& program_;
+    const TroubledLiterals& troubled_;
     Findings& findings_;
     const Function& function_;
     std::vector<Variable> locals_;

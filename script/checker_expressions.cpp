@@ -13,7 +13,22 @@ namespace {
 
 constexpr int kMaxExpressionDepth = 400;
 
-enum class Op { None, Or, And, Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual, Plus, Minus, Times, Divide, Not };
+enum class Op {
+    None,
+    Or,
+    And,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    Equal,
+    NotEqual,
+    Plus,
+    Minus,
+    Times,
+    Divide,
+    Not
+};
 
 struct OperatorHit {
     Op op = Op::None;
@@ -68,13 +83,15 @@ OperatorHit findOperator(std::string_view text) {
                 logical = true;
             } else if (!logical && (c == '<' || c == '>')) {
                 const bool orEqual = next == '=';
-                hit = {c == '<' ? (orEqual ? Op::LessEqual : Op::Less) : (orEqual ? Op::GreaterEqual : Op::Greater),
+                hit = {c == '<' ? (orEqual ? Op::LessEqual : Op::Less)
+                                : (orEqual ? Op::GreaterEqual : Op::Greater),
                        i, orEqual ? 2u : 1u};
                 comparison = true;
             } else if (!logical && c == '!' && next == '=') {
                 hit = {Op::NotEqual, i, 2};
                 comparison = true;
-            } else if (!logical && c == '=' && (i == 0 || (previous != '<' && previous != '>' && previous != '!'))) {
+            } else if (!logical && c == '=' &&
+                       (i == 0 || (previous != '<' && previous != '>' && previous != '!'))) {
                 hit = {Op::Equal, i, 1};
                 comparison = true;
             } else if (!logical && !comparison && (c == '+' || c == '-')) {
@@ -166,7 +183,8 @@ bool isScalar(ScriptType type) {
 
 // Functions whose parameter names a script function to be called later.
 bool namesHandler(const Function& function, std::size_t k) {
-    return function.host && k == 1 && (function.name == "SetClickHandler" || function.name == "SetDoubleClickHandler");
+    return function.host && k == 1 &&
+           (function.name == "SetClickHandler" || function.name == "SetDoubleClickHandler");
 }
 
 }  // namespace
@@ -201,6 +219,13 @@ bool BodyChecker::balanced(std::string_view text) {
     return true;
 }
 
+bool BodyChecker::holdsTroubledLiteral(std::string_view text) const {
+    const std::size_t begin = source_.origin(source_.offsetOf(text));
+    const std::size_t end = source_.origin(source_.offsetOf(text) + text.size());
+    return std::any_of(troubled_.begin(), troubled_.end(),
+                       [&](const auto& range) { return range.first < end && range.second > begin; });
+}
+
 StaticType BodyChecker::expression(std::string_view text, ScriptType preset, bool mayBeEmpty) {
     const std::string_view trimmed = trimText(text);
     if (trimmed.empty()) {
@@ -211,8 +236,9 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
     }
     if (expressionDepth_ >= kMaxExpressionDepth) {
         if (!tooDeep_) {
-            findings_.error(trimmed, "Der Ausdruck ist zu tief verschachtelt; die Pr\u00fcfung geht hier nicht "
-                                     "weiter hinein.");
+            findings_.error(trimmed,
+                            "Der Ausdruck ist zu tief verschachtelt; die Pr\u00fcfung geht hier nicht "
+                            "weiter hinein.");
             tooDeep_ = true;
         }
         return {};
@@ -223,14 +249,15 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
         ~DepthCount() { --depth; }
     } count(expressionDepth_);
 
-    if (!balanced(trimmed)) {
+    if ((expressionDepth_ == 1 && holdsTroubledLiteral(trimmed)) || !balanced(trimmed)) {
         return {};
     }
     const std::string_view t = withoutEnclosingParentheses(trimmed);
     if (t.size() != trimmed.size() && withoutEnclosingParentheses(t).size() != t.size()) {
-        findings_.error(trimmed, "Doppelte Klammern: " + quoted(trimmed) +
-                                     " wird nach dem Entfernen der \u00e4u\u00dferen Klammern als Aufruf einer "
-                                     "Funktion ohne Namen gelesen und ergibt null.");
+        findings_.error(trimmed,
+                        "Doppelte Klammern: " + quoted(trimmed) +
+                            " wird nach dem Entfernen der \u00e4u\u00dferen Klammern als Aufruf einer "
+                            "Funktion ohne Namen gelesen und ergibt null.");
         return {};
     }
     const OperatorHit hit = findOperator(t);
@@ -242,9 +269,9 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
     const std::string_view right = trimText(t.substr(hit.position + hit.length));
     const char before = hit.position > 0 ? t[hit.position - 1] : '\0';
     const std::string_view doubled =
-        (hit.op == Op::Equal && before == '=') ? "== gibt es nicht: ein einzelnes = vergleicht"
-        : (hit.op == Op::And && before == '&') ? "&& gibt es nicht: & ist das logische Und"
-        : (hit.op == Op::Or && before == '|')  ? "|| gibt es nicht: | ist das logische Oder"
+        (hit.op == Op::Equal && before == '=')     ? "== gibt es nicht: ein einzelnes = vergleicht"
+        : (hit.op == Op::And && before == '&')     ? "&& gibt es nicht: & ist das logische Und"
+        : (hit.op == Op::Or && before == '|')      ? "|| gibt es nicht: | ist das logische Oder"
         : (hit.op == Op::Greater && before == '<') ? "<> gibt es nicht: != vergleicht auf ungleich"
                                                    : "";
     if (!doubled.empty()) {
@@ -260,14 +287,16 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
         }
         const StaticType value = expression(right);
         if (value.known && value.code != ScriptType::Bool) {
-            findings_.error(right, "! liest den Wahrheitswert; " + typeWord(value) + " z\u00e4hlt als false.");
+            findings_.error(right,
+                            "! liest den Wahrheitswert; " + typeWord(value) + " z\u00e4hlt als false.");
         }
         return StaticType::of(ScriptType::Bool);
     }
 
     const bool negativeNumber = hit.op == Op::Minus && left.empty();  // "-5" computes 0 - 5
     if ((left.empty() && !negativeNumber) || right.empty()) {
-        findings_.error(opText, "Neben " + quoted(opText) + " fehlt ein Operand; ein leerer Operand ergibt null" +
+        findings_.error(opText, "Neben " + quoted(opText) +
+                                    " fehlt ein Operand; ein leerer Operand ergibt null" +
                                     (right.empty() || left.empty() ? std::string(" (negative Zahlen: 0 - 5).")
                                                                    : std::string(".")));
     }
@@ -276,7 +305,8 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
     const bool known = l.known && r.known;
     const auto is = [](const StaticType& type, ScriptType code) { return type.known && type.code == code; };
     const auto notInt = [&](const StaticType& type) { return type.known && type.code != ScriptType::Int; };
-    const std::string pair = known ? typeWord(l) + " " + std::string(opText) + " " + typeWord(r) : std::string();
+    const std::string pair =
+        known ? typeWord(l) + " " + std::string(opText) + " " + typeWord(r) : std::string();
 
     switch (hit.op) {
         case Op::Plus:
@@ -288,9 +318,10 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
             }
             if (known) {
                 const bool textAndNumber = is(l, ScriptType::String) || is(r, ScriptType::String);
-                findings_.error(opText, "+ verbindet int mit int oder string mit string; " + pair + " ergibt null" +
-                                            (textAndNumber ? " (Zahlen werden mit inttostr oder floattostr zu Text)."
-                                                           : "."));
+                findings_.error(
+                    opText,
+                    "+ verbindet int mit int oder string mit string; " + pair + " ergibt null" +
+                        (textAndNumber ? " (Zahlen werden mit inttostr oder floattostr zu Text)." : "."));
                 return {};
             }
             return {};
@@ -335,8 +366,8 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
         case Op::NotEqual:
             if (known && (l.code != r.code || !(is(l, ScriptType::Int) || is(l, ScriptType::String) ||
                                                 is(l, ScriptType::Bool)))) {
-                findings_.error(opText, "= und != vergleichen int, string oder bool mit demselben Typ; " + pair +
-                                            " ergibt immer false.");
+                findings_.error(opText, "= und != vergleichen int, string oder bool mit demselben Typ; " +
+                                            pair + " ergibt immer false.");
             }
             return StaticType::of(ScriptType::Bool);
         case Op::And:
@@ -356,8 +387,9 @@ StaticType BodyChecker::operand(std::string_view t) {
     if (isQuote(t.front()) && t.back() == t.front()) {
         const std::string_view content = t.size() >= 2 ? t.substr(1, t.size() - 2) : std::string_view();
         if (content.find(t.front()) != std::string_view::npos) {
-            findings_.error(t, quoted(t) + " wird als eine einzige Zeichenkette gelesen (fehlt zwischen zwei "
-                                           "Zeichenketten ein +?).");
+            findings_.error(t, quoted(t) +
+                                   " wird als eine einzige Zeichenkette gelesen (fehlt zwischen zwei "
+                                   "Zeichenketten ein +?).");
         }
         return StaticType::of(ScriptType::String);
     }
@@ -374,17 +406,20 @@ StaticType BodyChecker::operand(std::string_view t) {
     }
     if (allOf(t, "0123456789")) {
         if (t.size() > 10 || std::stoll(std::string(t)) > INT32_MAX) {
-            findings_.error(t, "Die Zahl " + quoted(t) + " ist zu gro\u00df (h\u00f6chstens 2147483647): das "
-                                                        "Skript endet hier.");
+            findings_.error(t, "Die Zahl " + quoted(t) +
+                                   " ist zu gro\u00df (h\u00f6chstens 2147483647): das "
+                                   "Skript endet hier.");
         }
         return StaticType::of(ScriptType::Int);
     }
     if (allOf(t, "0123456789,.")) {
         if (contains(t, ",")) {
-            findings_.error(t, "Kommazahlen schreibt man mit Punkt: " + quoted(t) + " wird nur bis zum Komma "
-                                                                                  "gelesen.");
+            findings_.error(t, "Kommazahlen schreibt man mit Punkt: " + quoted(t) +
+                                   " wird nur bis zum Komma "
+                                   "gelesen.");
         } else if (std::count(t.begin(), t.end(), '.') > 1) {
-            findings_.error(t, quoted(t) + " hat mehr als einen Punkt; gelesen wird nur bis vor den zweiten.");
+            findings_.error(t,
+                            quoted(t) + " hat mehr als einen Punkt; gelesen wird nur bis vor den zweiten.");
         }
         return StaticType::of(ScriptType::Float);
     }
@@ -404,8 +439,9 @@ StaticType BodyChecker::operand(std::string_view t) {
         findings_.error(t, "Unbekannter Name " + quoted(name) + ": er ergibt null, ohne Meldung" +
                                (hint.empty() ? "." : " (gemeint: " + quoted(hint) + "?)."));
     } else {
-        findings_.error(t, quoted(t) + " ist kein Ausdruck, den der Interpreter lesen kann (fehlt ein "
-                                       "Operator?); er ergibt null.");
+        findings_.error(t, quoted(t) +
+                               " ist kein Ausdruck, den der Interpreter lesen kann (fehlt ein "
+                               "Operator?); er ergibt null.");
     }
     return {};
 }
@@ -416,8 +452,9 @@ void BodyChecker::unknownCall(std::string_view text, std::string_view name) {
         findings_.error(text, "Vor der ( in " + quoted(text) +
                                   " steht kein Funktionsname: das ergibt null (fehlt ein Operator?).");
     } else if (trimmed.size() != name.size() && program_.findFunction(trimmed)) {
-        findings_.error(text, "Zwischen " + quoted(trimmed) +
-                                  " und ( steht ein Leerzeichen: so wird nichts aufgerufen, und der Wert ist null.");
+        findings_.error(
+            text, "Zwischen " + quoted(trimmed) +
+                      " und ( steht ein Leerzeichen: so wird nichts aufgerufen, und der Wert ist null.");
     } else if (!isPlainName(trimmed)) {
         findings_.error(text, quoted(text) + " ist kein Aufruf: vor der ( steht " + quoted(name) +
                                   " (fehlt ein Operator oder ein ;?).");
@@ -434,7 +471,8 @@ StaticType BodyChecker::call(std::string_view text, const Function& function, st
     if (close + 1 != text.size()) {
         findings_.error(text.substr(std::min(close + 1, text.size() - 1)),
                         "Nach der ) des Aufrufs von " + quoted(function.name) + " steht noch " +
-                            quoted(text.substr(std::min(close + 1, text.size()))) + " (fehlt ein Operator?).");
+                            quoted(text.substr(std::min(close + 1, text.size()))) +
+                            " (fehlt ein Operator?).");
         return {};
     }
     const std::vector<std::string_view> pieces = argumentPieces(text.substr(open));
@@ -473,18 +511,21 @@ void BodyChecker::argument(const Function& function, std::size_t k, std::string_
         return;
     }
     if (parameter.byRef && parameter.type == ScriptType::Array) {
-        const Variable* array = piece.ends_with("[]") ? findVariable(piece.substr(0, piece.size() - 2)) : nullptr;
+        const Variable* array =
+            piece.ends_with("[]") ? findVariable(piece.substr(0, piece.size() - 2)) : nullptr;
         if (!array || (array->type.known && array->type.code != ScriptType::Array)) {
-            findings_.error(piece, "Das " + place +
-                                       " ist ein Referenzparameter f\u00fcr ein Array: dort muss NAME[] mit dem Namen "
-                                       "einer Array-Variablen stehen, sonst kommt nichts zur\u00fcck.");
+            findings_.error(
+                piece, "Das " + place +
+                           " ist ein Referenzparameter f\u00fcr ein Array: dort muss NAME[] mit dem Namen "
+                           "einer Array-Variablen stehen, sonst kommt nichts zur\u00fcck.");
         }
     } else if (parameter.byRef) {
         const Variable* variable = findVariable(textBefore(piece, '.'));
         if (!variable || contains(piece, "[")) {
-            findings_.error(piece, "Das " + place + " ist ein Referenzparameter: dort muss der Name einer "
-                                                    "Variablen stehen, sonst meldet der Aufruf \u201ENICHT "
-                                                    "GEFUNDEN\u201C beim Zur\u00fcckschreiben.");
+            findings_.error(piece, "Das " + place +
+                                       " ist ein Referenzparameter: dort muss der Name einer "
+                                       "Variablen stehen, sonst meldet der Aufruf \u201ENICHT "
+                                       "GEFUNDEN\u201C beim Zur\u00fcckschreiben.");
         }
     }
     const StaticType value = expression(piece);
@@ -492,21 +533,23 @@ void BodyChecker::argument(const Function& function, std::size_t k, std::string_
         return;
     }
     if (isScalar(parameter.type) && value.code == ScriptType::Array) {
-        findings_.error(piece, "Das " + place + " ist " + typeWord(parameter.type) + ", hier steht ein Array: " +
-                                   "es kommt nur sein letztes Element an" +
-                                   (value.element == parameter.type ? "." : ", und das als " +
-                                                                                 std::string(zeroOf(parameter.type)) + "."));
+        findings_.error(piece, "Das " + place + " ist " + typeWord(parameter.type) +
+                                   ", hier steht ein Array: " + "es kommt nur sein letztes Element an" +
+                                   (value.element == parameter.type
+                                        ? "."
+                                        : ", und das als " + std::string(zeroOf(parameter.type)) + "."));
     } else if (isScalar(parameter.type) && value.code != parameter.type) {
         findings_.error(piece, "Das " + place + " ist " + typeWord(parameter.type) + ", hier steht " +
                                    typeWord(value) + ": es gibt keine Umwandlung, an kommt " +
                                    zeroOf(parameter.type) + ".");
     } else if (parameter.type == ScriptType::Array && value.code != ScriptType::Array) {
-        findings_.error(piece, "Das " + place + " ist ein Array (NAME[]), hier steht " + typeWord(value) + ".");
+        findings_.error(piece,
+                        "Das " + place + " ist ein Array (NAME[]), hier steht " + typeWord(value) + ".");
     } else if (parameter.type == ScriptType::Array && value.element != parameter.element &&
                isScalar(value.element) && isScalar(parameter.element)) {
-        findings_.error(piece, "Das " + place + " ist ein " + typeWord(parameter.element) + "-Array, hier steht ein " +
-                                   typeWord(value.element) + "-Array: jedes Element kommt als " +
-                                   zeroOf(parameter.element) + " an.");
+        findings_.error(piece, "Das " + place + " ist ein " + typeWord(parameter.element) +
+                                   "-Array, hier steht ein " + typeWord(value.element) +
+                                   "-Array: jedes Element kommt als " + zeroOf(parameter.element) + " an.");
     }
     if (namesHandler(function, k) && value.code == ScriptType::String && isQuote(piece.front())) {
         const std::string_view handler = piece.substr(1, piece.size() - 2);
@@ -519,7 +562,8 @@ void BodyChecker::argument(const Function& function, std::size_t k, std::string_
                 }
             }
             const std::string hint = nearestName(handler, names);
-            findings_.error(piece, "Es gibt keine Funktion " + quoted(handler) + " im Skript: der Klick ruft nichts auf" +
+            findings_.error(piece, "Es gibt keine Funktion " + quoted(handler) +
+                                       " im Skript: der Klick ruft nichts auf" +
                                        (hint.empty() ? "." : " (gemeint: " + quoted(hint) + "?)."));
         }
     }
@@ -541,8 +585,9 @@ StaticType BodyChecker::variable(std::string_view text, const Variable& found) {
                                                               : std::string_view();
             const StaticType index = expression(indexText);
             if (index.known && index.code != ScriptType::Int) {
-                findings_.error(indexText, "Der Index ist " + typeWord(index) +
-                                               ", nicht int: er z\u00e4hlt als 0, und das ist das ganze Array.");
+                findings_.error(indexText,
+                                "Der Index ist " + typeWord(index) +
+                                    ", nicht int: er z\u00e4hlt als 0, und das ist das ganze Array.");
             } else if (allOf(trimText(indexText), "0")) {
                 findings_.error(indexText, "Arrays z\u00e4hlen ab 1: Element 0 ist das ganze Array.");
             }
@@ -560,14 +605,15 @@ StaticType BodyChecker::variable(std::string_view text, const Variable& found) {
     if (found.type.code == ScriptType::Struct) {
         if (!contains(text, ".")) {
             findings_.error(text, "Eine Struktur kann nicht als Ganzes gelesen werden, nur ihre Elemente (" +
-                                      utf8(found.name) + ".element); hier erscheint die Meldung \u201Emember nicht "
-                                                         "gesetzt!\u201C.");
+                                      utf8(found.name) +
+                                      ".element); hier erscheint die Meldung \u201Emember nicht "
+                                      "gesetzt!\u201C.");
             return {};
         }
         const std::string_view member = trimText(text.substr(text.find('.') + 1));
         if (contains(member, ".")) {
-            findings_.error(text, "Strukturen reichen nur eine Ebene tief: " + quoted(member) +
-                                      " ist kein Element.");
+            findings_.error(
+                text, "Strukturen reichen nur eine Ebene tief: " + quoted(member) + " ist kein Element.");
             return {};
         }
         bool declared = false;

@@ -45,7 +45,8 @@ std::string whatTheScanMakesOf(std::string_view text, std::size_t i) {
     }
 }
 
-void checkLiteral(std::string_view text, std::size_t open, std::size_t close, Findings& findings) {
+// Returns whether the scans read the literal otherwise than written.
+bool checkLiteral(std::string_view text, std::size_t open, std::size_t close, Findings& findings) {
     const char quote = text[open];
     const char other = quote == '\'' ? '"' : '\'';
     const std::string_view content = text.substr(open + 1, close - open - 1);
@@ -66,15 +67,20 @@ void checkLiteral(std::string_view text, std::size_t open, std::size_t close, Fi
         }
     }
     const std::string otherText(1, other);
+    const bool troubled = others % 2 == 1 || !problem.empty();
     if (others % 2 == 1) {
-        findings.atSource(at(firstOther), Severity::Error,
-                          "Das " + otherText + " in dieser Zeichenkette beendet f\u00fcr den Interpreter die "
-                              "Anf\u00fchrung: ' und \" schalten dieselbe Anf\u00fchrung um, und was folgt, liest er "
-                              "als Skripttext.");
+        findings.atSource(
+            at(firstOther), Severity::Error,
+            "Das " + otherText +
+                " in dieser Zeichenkette beendet f\u00fcr den Interpreter die "
+                "Anf\u00fchrung: ' und \" schalten dieselbe Anf\u00fchrung um, und was folgt, liest er "
+                "als Skripttext.");
     } else if (!problem.empty()) {
         findings.atSource(at(problemAt), Severity::Error,
-                          "Zwischen den beiden " + otherText + " in dieser Zeichenkette liest der Interpreter "
-                              "Skripttext, denn ' und \" schalten dieselbe Anf\u00fchrung um: " + problem + ".");
+                          "Zwischen den beiden " + otherText +
+                              " in dieser Zeichenkette liest der Interpreter "
+                              "Skripttext, denn ' und \" schalten dieselbe Anf\u00fchrung um: " +
+                              problem + ".");
     }
 
     if (const std::size_t blanks = content.find("  "); blanks != std::string_view::npos) {
@@ -82,19 +88,23 @@ void checkLiteral(std::string_view text, std::size_t open, std::size_t close, Fi
                           "Mehrere Leerzeichen hintereinander werden zu einem, auch in Zeichenketten.");
     }
     if (content.find_first_of("\r\n") != std::string_view::npos) {
-        findings.atSource(open, Severity::Warning,
-                          "Diese Zeichenkette reicht \u00fcber das Zeilenende; der Zeilenumbruch geh\u00f6rt zu "
-                          "ihr (fehlt ein schlie\u00dfendes " + std::string(1, quote) + "?).");
+        findings.atSource(
+            open, Severity::Warning,
+            "Diese Zeichenkette reicht \u00fcber das Zeilenende; der Zeilenumbruch geh\u00f6rt zu "
+            "ihr (fehlt ein schlie\u00dfendes " +
+                std::string(1, quote) + "?).");
     }
     int braces = 0;
     for (const char c : content) {
         braces += c == '{' ? 1 : c == '}' ? -1 : 0;
     }
     if (braces != 0) {
-        findings.atSource(at(content.find_first_of("{}")), Severity::Error,
-                          "Geschweifte Klammern z\u00e4hlen auch in Zeichenketten, wenn das Ende eines Rumpfs "
-                          "oder Blocks gesucht wird: diese Zeichenkette verschiebt es.");
+        findings.atSource(
+            at(content.find_first_of("{}")), Severity::Error,
+            "Geschweifte Klammern z\u00e4hlen auch in Zeichenketten, wenn das Ende eines Rumpfs "
+            "oder Blocks gesucht wird: diese Zeichenkette verschiebt es.");
     }
+    return troubled;
 }
 
 // A file whose bytes beyond ASCII all form UTF-8 sequences was most likely saved as UTF-8.
@@ -128,27 +138,32 @@ void checkEncoding(std::string_view text, Findings& findings) {
 
 }  // namespace
 
-void checkLiterals(const Source& source, Findings& findings) {
+TroubledLiterals checkLiterals(const Source& source, Findings& findings) {
+    TroubledLiterals troubled;
     const std::string_view text = source.text();
     checkEncoding(text, findings);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/') {
             i = text.find_first_of("\r\n", i);
             if (i == std::string_view::npos) {
-                return;
+                return troubled;
             }
         } else if (isQuote(text[i])) {
             const std::size_t close = text.find(text[i], i + 1);
             if (close == std::string_view::npos) {
-                findings.atSource(i, Severity::Error,
-                                  "Diese Zeichenkette wird nie geschlossen: es fehlt ein " +
-                                      std::string(1, text[i]) + ".");
-                return;
+                findings.atSource(
+                    i, Severity::Error,
+                    "Diese Zeichenkette wird nie geschlossen: es fehlt ein " + std::string(1, text[i]) + ".");
+                troubled.emplace_back(i, text.size());
+                return troubled;
             }
-            checkLiteral(text, i, close, findings);
+            if (checkLiteral(text, i, close, findings)) {
+                troubled.emplace_back(i, close + 1);
+            }
             i = close;
         }
     }
+    return troubled;
 }
 
 }  // namespace nirq::check

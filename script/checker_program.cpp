@@ -3,7 +3,7 @@
 // loader makes of a text that is not what its author wrote is reported here.
 #include "script/checker_program.h"
 
-#include "script/interpreter.h"
+#include "script/tables.h"
 #include "script/text_scan.h"
 
 namespace nirq::check {
@@ -34,13 +34,37 @@ std::string_view afterFirstBlank(std::string_view text) {
 }
 
 ScriptType keywordType(std::string_view word) {
-    for (const auto& [text, type] : {std::pair{"int", ScriptType::Int}, std::pair{"float", ScriptType::Float},
-                                     std::pair{"bool", ScriptType::Bool}, std::pair{"string", ScriptType::String}}) {
+    for (const auto& [text, type] :
+         {std::pair{"int", ScriptType::Int}, std::pair{"float", ScriptType::Float},
+          std::pair{"bool", ScriptType::Bool}, std::pair{"string", ScriptType::String}}) {
         if (word == text) {
             return type;
         }
     }
     return ScriptType::Null;
+}
+
+bool isBlankCharacter(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+// The offset of the first line in `body` that begins without indentation and looks like the
+// header of a function: one or two names, "(" and later "{". Or npos.
+std::size_t nextFunctionHeader(std::string_view body) {
+    for (std::size_t start = body.find('\n'); start != std::string_view::npos;
+         start = body.find('\n', start)) {
+        ++start;
+        const std::size_t end = body.find_first_of("\r\n", start);
+        const std::string_view line = body.substr(start, end == std::string_view::npos ? end : end - start);
+        const std::string_view head = trimText(textBefore(line, '('));
+        const std::string_view name = head.substr(std::min(head.size(), head.rfind(' ') + 1));
+        const std::string_view type = trimText(head.substr(0, head.size() - name.size()));
+        if (!line.empty() && !isBlankCharacter(line.front()) && contains(line, "(") && contains(line, "{") &&
+            isPlainName(name) && (type.empty() || isPlainName(type)) && name != "if" && name != "while") {
+            return start;
+        }
+    }
+    return std::string_view::npos;
 }
 
 bool hasLineBreak(std::string_view text) {
@@ -110,8 +134,9 @@ Program Loader::run() {
 void Loader::checkItemStart(std::string_view item) {
     const std::string_view text = trimText(item);
     if (startsWith(text, "}")) {
-        findings_.error(text.substr(0, 1), "Diese } schlie\u00dft keine {; sie wird Teil des n\u00e4chsten "
-                                           "Elements (eine } zu viel?).");
+        findings_.error(text.substr(0, 1),
+                        "Diese } schlie\u00dft keine {; sie wird Teil des n\u00e4chsten "
+                        "Elements (eine } zu viel?).");
     }
 }
 
@@ -120,13 +145,15 @@ void Loader::defineStruct(std::string_view item, std::size_t p, std::size_t clos
     const std::string_view before = trimText(item.substr(0, item.size() - 7));
     const std::string_view keyword = item.substr(item.size() - 7, 6);
     if (!before.empty()) {
-        findings_.error(before, quoted(std::string_view(before.data(), keyword.data() + 6 - before.data())) +
-                                    ": das Wort struct mit einem Leerzeichen danach beginnt eine "
-                                    "Strukturdefinition bis zur n\u00e4chsten }; der Text davor geht verloren.");
+        findings_.error(before,
+                        quoted(std::string_view(before.data(), keyword.data() + 6 - before.data())) +
+                            ": das Wort struct mit einem Leerzeichen danach beginnt eine "
+                            "Strukturdefinition bis zur n\u00e4chsten }; der Text davor geht verloren.");
     }
     if (close == text_.size()) {
-        findings_.error(keyword, "Der Strukturdefinition fehlt die schlie\u00dfende }: sie reicht bis zum "
-                                 "Ende des Programms.");
+        findings_.error(keyword,
+                        "Der Strukturdefinition fehlt die schlie\u00dfende }: sie reicht bis zum "
+                        "Ende des Programms.");
     }
     const std::string_view definition = text_.substr(p, close - p);
     StructType structType;
@@ -134,14 +161,16 @@ void Loader::defineStruct(std::string_view item, std::size_t p, std::size_t clos
     structType.name = name.substr(0, kNameLength);
     const std::size_t open = definition.find('{');
     if (open == std::string_view::npos || !isPlainName(name)) {
-        findings_.error(keyword, open == std::string_view::npos || hasLineBreak(name)
-                                     ? "Nach struct NAME folgt kein {: die Strukturdefinition reicht bis zur "
-                                       "n\u00e4chsten } (eine Variable wird so nicht deklariert: schreiben Sie "
-                                       "NAME variable;)."
-                                     : quoted(name) + " ist kein Name f\u00fcr einen Strukturtyp.");
+        findings_.error(keyword,
+                        open == std::string_view::npos || hasLineBreak(name)
+                            ? "Nach struct NAME folgt kein {: die Strukturdefinition reicht bis zur "
+                              "n\u00e4chsten } (eine Variable wird so nicht deklariert: schreiben Sie "
+                              "NAME variable;)."
+                            : quoted(name) + " ist kein Name f\u00fcr einen Strukturtyp.");
     } else if (name.size() > kNameLength) {
-        findings_.error(name, "Der Name " + quoted(name) + " ist l\u00e4nger als 25 Zeichen: er wird gek\u00fcrzt, "
-                                                             "und Deklarationen mit dem ganzen Namen finden ihn nicht.");
+        findings_.error(name, "Der Name " + quoted(name) +
+                                  " ist l\u00e4nger als 25 Zeichen: er wird gek\u00fcrzt, "
+                                  "und Deklarationen mit dem ganzen Namen finden ihn nicht.");
     }
     const std::string_view memberText =
         open == std::string_view::npos ? std::string_view() : trimText(definition.substr(open + 1));
@@ -167,13 +196,15 @@ void Loader::defineStruct(std::string_view item, std::size_t p, std::size_t clos
             }
         }
         if (member.type == ScriptType::Struct) {
-            findings_.error(typeWord, "Das Element " + quoted(memberName) + " hat den Typ " + quoted(typeWord) +
-                                          ": Elemente k\u00f6nnen nur int, string, bool oder float sein (Strukturen "
-                                          "reichen nur eine Ebene tief).");
+            findings_.error(typeWord,
+                            "Das Element " + quoted(memberName) + " hat den Typ " + quoted(typeWord) +
+                                ": Elemente k\u00f6nnen nur int, string, bool oder float sein (Strukturen "
+                                "reichen nur eine Ebene tief).");
         } else if (keywordType(typeWord) == ScriptType::Null) {
-            findings_.error(typeWord, "Der Typ " + quoted(typeWord) + " ist kein Typwort, enth\u00e4lt aber " +
-                                          quoted(keywords.back()) + ": das Element " + quoted(memberName) +
-                                          " wird " + std::string(keywords.back()) + ".");
+            findings_.error(typeWord, "Der Typ " + quoted(typeWord) +
+                                          " ist kein Typwort, enth\u00e4lt aber " + quoted(keywords.back()) +
+                                          ": das Element " + quoted(memberName) + " wird " +
+                                          std::string(keywords.back()) + ".");
         }
         if (!isPlainName(memberName) || memberName.size() > kNameLength) {
             findings_.error(memberName, quoted(memberName) + (memberName.size() > kNameLength
@@ -209,8 +240,9 @@ void Loader::defineStruct(std::string_view item, std::size_t p, std::size_t clos
 // `type name;` or `type name[];` at the top level, without its ";".
 void Loader::declareGlobal(std::string_view declaration) {
     StaticType type = StaticType::of(ScriptType::Null);
-    for (const auto& [text, code] : {std::pair{"int ", ScriptType::Int}, std::pair{"string ", ScriptType::String},
-                                     std::pair{"bool ", ScriptType::Bool}, std::pair{"float ", ScriptType::Float}}) {
+    for (const auto& [text, code] :
+         {std::pair{"int ", ScriptType::Int}, std::pair{"string ", ScriptType::String},
+          std::pair{"bool ", ScriptType::Bool}, std::pair{"float ", ScriptType::Float}}) {
         if (contains(declaration, text)) {
             type.code = code;
         }
@@ -239,7 +271,8 @@ void Loader::declareGlobal(std::string_view declaration) {
         if (hasLineBreak(text)) {
             explanation = " (fehlt davor ein ; oder eine }?)";
         } else if (contains(name, "=")) {
-            explanation = ": globale Variablen bekommen keinen Anfangswert, der Name w\u00e4re " + quoted(name) + ".";
+            explanation =
+                ": globale Variablen bekommen keinen Anfangswert, der Name w\u00e4re " + quoted(name) + ".";
         } else if (contains(name, ",")) {
             explanation = ": je Deklaration eine Variable, der Name w\u00e4re " + quoted(name) + ".";
         } else if (contains(name, "[")) {
@@ -253,8 +286,9 @@ void Loader::declareGlobal(std::string_view declaration) {
         }
         findings_.error(text, quoted(text) + " ist keine Deklaration der Form TYP NAME;" + explanation);
     } else if (name.size() > kNameLength) {
-        findings_.error(name, "Der Name " + quoted(name) + " ist l\u00e4nger als 25 Zeichen: die Variable ist "
-                                                             "deklariert, wird aber nie gefunden.");
+        findings_.error(name, "Der Name " + quoted(name) +
+                                  " ist l\u00e4nger als 25 Zeichen: die Variable ist "
+                                  "deklariert, wird aber nie gefunden.");
     } else if (program_.findGlobal(name)) {
         findings_.warning(name, "Die globale Variable " + quoted(name) +
                                     " gibt es schon; diese zweite Deklaration erreicht nichts.");
@@ -271,9 +305,10 @@ void Loader::defineFunction(std::string_view header, std::size_t open, std::size
     const std::size_t parenthesis = rest.find('(');
     const std::size_t closing = rest.find(')');
     std::string_view parameterText;
-    if (parenthesis != std::string_view::npos && (closing == std::string_view::npos || closing > parenthesis)) {
-        parameterText =
-            trimText(rest.substr(parenthesis + 1, closing == std::string_view::npos ? closing : closing - parenthesis - 1));
+    if (parenthesis != std::string_view::npos &&
+        (closing == std::string_view::npos || closing > parenthesis)) {
+        parameterText = trimText(rest.substr(
+            parenthesis + 1, closing == std::string_view::npos ? closing : closing - parenthesis - 1));
     }
     const std::string_view name = trimText(textBefore(rest, '('));
     function.name = name;
@@ -286,20 +321,23 @@ void Loader::defineFunction(std::string_view header, std::size_t open, std::size
         findings_.error(header.empty() ? brace : header,
                         header.empty() ? "Vor dieser { steht kein Funktionskopf (ein Block { } ist keine "
                                          "Anweisung au\u00dferhalb von if und while)."
-                                       : quoted(header) + " ist kein Funktionskopf der Form TYP NAME(PARAMETER) "
-                                                          "(fehlt davor ein ; oder eine }?).");
+                                       : quoted(header) +
+                                             " ist kein Funktionskopf der Form TYP NAME(PARAMETER) "
+                                             "(fehlt davor ein ; oder eine }?).");
         headerOk = false;
     } else if (name.empty()) {
-        findings_.error(header, "Im Kopf " + quoted(header) +
-                                    " steht ein Leerzeichen vor der (: das Wort davor gilt als Ergebnistyp, und "
-                                    "die Funktion hat keinen Namen.");
+        findings_.error(header,
+                        "Im Kopf " + quoted(header) +
+                            " steht ein Leerzeichen vor der (: das Wort davor gilt als Ergebnistyp, und "
+                            "die Funktion hat keinen Namen.");
         headerOk = false;
     } else if (!isPlainName(name)) {
-        findings_.error(header, hasLineBreak(name)
-                                    ? "Der Funktionskopf " + quoted(header) +
-                                          " reicht \u00fcber mehrere Zeilen: der Text davor geh\u00f6rt zu ihm "
-                                          "(fehlt davor ein ; oder eine }?)."
-                                    : quoted(name) + " ist kein Funktionsname.");
+        findings_.error(header,
+                        hasLineBreak(name)
+                            ? "Der Funktionskopf " + quoted(header) +
+                                  " reicht \u00fcber mehrere Zeilen: der Text davor geh\u00f6rt zu ihm "
+                                  "(fehlt davor ein ; oder eine }?)."
+                            : quoted(name) + " ist kein Funktionsname.");
         headerOk = false;
     } else if (closing == std::string_view::npos) {
         findings_.error(header, "Dem Funktionskopf " + quoted(header) + " fehlt die schlie\u00dfende ).");
@@ -308,9 +346,16 @@ void Loader::defineFunction(std::string_view header, std::size_t open, std::size
                                                         " zwischen ) und { wird \u00fcbergangen.");
     }
     if (close == text_.size()) {
+        function.closed = false;
+        const std::size_t inner = nextFunctionHeader(function.body);
         findings_.error(brace, "Die { der Funktion " + quoted(name) +
-                                   " wird nie geschlossen: ihr Rumpf reicht bis zum Ende des Programms "
-                                   "(fehlt eine }?).");
+                                   " wird nie geschlossen: ihr Rumpf reicht bis zum Ende des Programms" +
+                                   (inner == std::string_view::npos
+                                        ? std::string(" (fehlt eine }?).")
+                                        : " und schlie\u00dft die Funktion in Zeile " +
+                                              std::to_string(source_.lineOf(source_.origin(
+                                                  source_.offsetOf(function.body.substr(inner))))) +
+                                              " ein (fehlt davor eine }?)."));
     } else if (close + 1 < text_.size() && static_cast<unsigned char>(text_[close + 1]) > 32 &&
                text_[close + 1] != ';') {
         findings_.error(text_.substr(close + 1, 1),
@@ -375,11 +420,13 @@ bool Loader::parameter(std::string_view piece, const std::string& function, Para
                         quoted(whole) + " ist kein Parameter der Form TYP NAME in " + quoted(function) + ".");
         return false;
     }
-    if (parameter.type == ScriptType::Null || (parameter.type == ScriptType::Array && parameter.element == ScriptType::Null)) {
-        findings_.error(whole, "Der Parameter " + quoted(name) + " von " + quoted(function) +
-                                   (typeWord.empty() ? " hat keinen Typ" : " hat den Typ " + quoted(typeWord)) +
-                                   ": Parameter sind int, string, bool oder float (auch als Array); Werte, "
-                                   "die ihm \u00fcbergeben werden, gehen verloren.");
+    if (parameter.type == ScriptType::Null ||
+        (parameter.type == ScriptType::Array && parameter.element == ScriptType::Null)) {
+        findings_.error(whole,
+                        "Der Parameter " + quoted(name) + " von " + quoted(function) +
+                            (typeWord.empty() ? " hat keinen Typ" : " hat den Typ " + quoted(typeWord)) +
+                            ": Parameter sind int, string, bool oder float (auch als Array); Werte, "
+                            "die ihm \u00fcbergeben werden, gehen verloren.");
     }
     return true;
 }
@@ -396,8 +443,8 @@ void Loader::addHostFunctions() {
         host.host = true;
         host.result = signature.result;
         for (const HostParameter& parameter : signature.parameters()) {
-            host.parameters.push_back(
-                Parameter{std::string(parameter.name), parameter.type, parameter.elementType, parameter.byRef});
+            host.parameters.push_back(Parameter{std::string(parameter.name), parameter.type,
+                                                parameter.elementType, parameter.byRef});
         }
         if (const Function* script = program_.findFunction(host.name); script && !script->host) {
             findings_.warning(script->header, "Die Funktion " + quoted(host.name) +
@@ -432,8 +479,9 @@ void Loader::checkEntryFunction() {
                                ": der Installer ruft sie auf, und ohne sie geschieht nichts" +
                                (hint.empty() ? "." : " (gemeint: " + quoted(hint) + "?)."));
     } else if (!entry->parameters.empty()) {
-        findings_.warning(entry->header, "Die Funktion " + quoted(entry->name) +
-                                             " wird ohne Argumente aufgerufen; ihre Parameter gibt es dann nicht.");
+        findings_.warning(entry->header,
+                          "Die Funktion " + quoted(entry->name) +
+                              " wird ohne Argumente aufgerufen; ihre Parameter gibt es dann nicht.");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "script/checker_source.h"
@@ -50,6 +51,7 @@ struct Function {
     std::vector<Parameter> parameters;
     std::string_view header;  // script functions: the header in the cleaned text
     std::string_view body;    // script functions: the body, trimmed
+    bool closed = true;       // whether the body's "{" is closed before the end of the program
 };
 
 struct Member {
@@ -81,11 +83,17 @@ struct Program {
 // Reads the program's items as loading does and reports what goes wrong on the way.
 Program loadProgram(const Source& source, const CheckOptions& options, Findings& findings);
 
-// Quotes inside string literals, texts over line breaks, runs of blanks, the file's encoding.
-void checkLiterals(const Source& source, Findings& findings);
+// Source ranges (from the opening quote to the closing one) of string literals that the scans
+// read otherwise than their author wrote them.
+using TroubledLiterals = std::vector<std::pair<std::size_t, std::size_t>>;
 
-// The statements of every script function.
-void checkBodies(const Source& source, const Program& program, Findings& findings);
+// Quotes inside string literals, texts over line breaks, runs of blanks, the file's encoding.
+TroubledLiterals checkLiterals(const Source& source, Findings& findings);
+
+// The statements of every script function. Expressions with a troubled literal are not judged:
+// what follows from the literal is reported with it.
+void checkBodies(const Source& source, const Program& program, const TroubledLiterals& troubled,
+                 Findings& findings);
 
 // A name that every scan takes whole: letters, digits, "_" and characters beyond ASCII, not
 // only digits.

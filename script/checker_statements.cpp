@@ -110,7 +110,8 @@ std::size_t missingSemicolon(std::string_view text) {
             }
             const char last = before.back();
             const char first = text[next];
-            const bool lineEndsOperand = std::string_view("+-*/|&<>=!,([{").find(last) == std::string_view::npos;
+            const bool lineEndsOperand =
+                std::string_view("+-*/|&<>=!,([{").find(last) == std::string_view::npos;
             const bool lineBeginsOperand = isNameCharacter(first) || isQuote(first);
             if (lineEndsOperand && lineBeginsOperand) {
                 return static_cast<std::size_t>(before.data() - text.data()) + before.size() - 1;
@@ -122,7 +123,8 @@ std::size_t missingSemicolon(std::string_view text) {
 
 // The variable that `type name;` declares: the name runs from the character after the keyword to
 // the first ";" or blank. `nameText` receives that text as it stands.
-Variable declaredVariable(std::string_view text, std::size_t f, std::string_view keyword, std::string_view& nameText) {
+Variable declaredVariable(std::string_view text, std::size_t f, std::string_view keyword,
+                          std::string_view& nameText) {
     StaticType type;
     type.known = true;
     if (startsWith(keyword, "int")) {
@@ -185,7 +187,8 @@ std::size_t intendedStatementEnd(std::string_view block, std::size_t from) {
             while (next < block.size() && isBlank(block[next])) {
                 ++next;
             }
-            if (block.substr(next, 4) != "else" || (next + 4 < block.size() && isNameCharacter(block[next + 4]))) {
+            if (block.substr(next, 4) != "else" ||
+                (next + 4 < block.size() && isNameCharacter(block[next + 4]))) {
                 return std::min(i + 1, block.size());
             }
             i = next + 3;
@@ -194,11 +197,12 @@ std::size_t intendedStatementEnd(std::string_view block, std::size_t from) {
     return block.size();
 }
 
-BodyChecker::BodyChecker(const Source& source, const Program& program, Findings& findings,
-                         const Function& function)
-    : source_(source), program_(program), findings_(findings), function_(function) {
+BodyChecker::BodyChecker(const Source& source, const Program& program, const TroubledLiterals& troubled,
+                         Findings& findings, const Function& function)
+    : source_(source), program_(program), troubled_(troubled), findings_(findings), function_(function) {
     for (const Parameter& parameter : function.parameters) {
-        Variable variable{parameter.name.substr(0, kNameLength), StaticType::of(parameter.type, parameter.element)};
+        Variable variable{parameter.name.substr(0, kNameLength),
+                          StaticType::of(parameter.type, parameter.element)};
         // An untyped parameter is reported with the header; its uses are not judged again.
         variable.type.known = parameter.type != ScriptType::Null;
         locals_.push_back(std::move(variable));
@@ -216,8 +220,9 @@ void BodyChecker::block(const Block& b) {
     const std::string_view text = b.text;
     if (b.depth > kMaxBlockDepth) {
         if (!tooDeep_) {
-            findings_.error(text, "Die Bl\u00f6cke sind zu tief verschachtelt; die Pr\u00fcfung geht hier nicht "
-                                  "weiter hinein.");
+            findings_.error(text,
+                            "Die Bl\u00f6cke sind zu tief verschachtelt; die Pr\u00fcfung geht hier nicht "
+                            "weiter hinein.");
             tooDeep_ = true;
         }
         return;
@@ -264,14 +269,15 @@ void BodyChecker::block(const Block& b) {
             } else if (!targetReported) {
                 targetReported = true;
                 const std::string hint = nearestName(textBefore(target, '['), variableNames());
-                findings_.error(target.empty() ? text.substr(f, 1) : target,
-                                isPlainName(textBefore(target, '['))
-                                    ? "Unbekannte Variable " + quoted(target) +
-                                          ": die Zuweisung geschieht nicht (Meldung \u201EUnbekannte Variable\u201C)" +
-                                          (hint.empty() ? "." : "; gemeint: " + quoted(hint) + "?")
-                                    : "Vor dem = steht " + quoted(target) +
-                                          ", keine Variable: die Anweisung wird mit der Meldung \u201EUnbekannte "
-                                          "Variable\u201C als Vergleich ausgewertet.");
+                findings_.error(
+                    target.empty() ? text.substr(f, 1) : target,
+                    isPlainName(textBefore(target, '['))
+                        ? "Unbekannte Variable " + quoted(target) +
+                              ": die Zuweisung geschieht nicht (Meldung \u201EUnbekannte Variable\u201C)" +
+                              (hint.empty() ? "." : "; gemeint: " + quoted(hint) + "?")
+                        : "Vor dem = steht " + quoted(target) +
+                              ", keine Variable: die Anweisung wird mit der Meldung \u201EUnbekannte "
+                              "Variable\u201C als Vergleich ausgewertet.");
             }
         }
         if (!consumed) {
@@ -284,8 +290,9 @@ void BodyChecker::block(const Block& b) {
                             : returnStatement(b, statement, f);
                     break;
                 case Statement::If:
-                    f = keywordTrap(b, statement, f, "if", "if-Anweisung") ? intendedStatementEnd(text, statement)
-                                                                            : ifStatement(b, statement, f);
+                    f = keywordTrap(b, statement, f, "if", "if-Anweisung")
+                            ? intendedStatementEnd(text, statement)
+                            : ifStatement(b, statement, f);
                     break;
                 case Statement::While:
                     f = keywordTrap(b, statement, f, "while", "while-Schleife")
@@ -310,12 +317,11 @@ void BodyChecker::block(const Block& b) {
                         if (targetReported) {
                             break;  // the statement is evaluated as an expression; its cause is reported
                         }
-                        const std::size_t semicolon =
-                            buffer.hasSemicolon ? buffer.start + raw.find(';') : f;
+                        const std::size_t semicolon = buffer.hasSemicolon ? buffer.start + raw.find(';') : f;
                         if (!statementEnd(b, statement, semicolon)) {
                             f = intendedStatementEnd(text, statement);
-                        } else {
-                            expressionStatement(b, statement, raw);
+                        } else if (!expressionStatement(raw)) {
+                            f = intendedStatementEnd(text, statement);
                         }
                     } else {
                         consumed = false;
@@ -335,8 +341,9 @@ void BodyChecker::block(const Block& b) {
 
     const std::string_view rest = trimText(text.substr(std::min(buffer.start, size)));
     if (!rest.empty() && rest != ";" && !targetReported) {
-        findings_.error(rest, "Am Ende von " + quoted(rest) +
-                                  " fehlt das ;: eine Anweisung ohne ; am Ende des Blocks wird nie ausgef\u00fchrt.");
+        findings_.error(
+            rest, "Am Ende von " + quoted(rest) +
+                      " fehlt das ;: eine Anweisung ohne ; am Ende des Blocks wird nie ausgef\u00fchrt.");
     }
 }
 
@@ -348,8 +355,8 @@ bool BodyChecker::keywordTrap(const Block& b, std::size_t statement, std::size_t
         return false;
     }
     const std::string word = firstWord(b.text.substr(statement));
-    const bool isStruct = keyword != "int" && keyword != "string" && keyword != "float" && keyword != "bool" &&
-                          keyword != "if" && keyword != "while" && keyword != "return";
+    const bool isStruct = keyword != "int" && keyword != "string" && keyword != "float" &&
+                          keyword != "bool" && keyword != "if" && keyword != "while" && keyword != "return";
     findings_.error(b.text.substr(statement),
                     quoted(word) + " beginnt mit " + (isStruct ? "dem Strukturtyp " : "") + quoted(keyword) +
                         " und wird deshalb als " + std::string(reading) +
@@ -390,9 +397,10 @@ std::size_t BodyChecker::returnStatement(const Block& b, std::size_t statement, 
                         "beendet sie nicht.");
     } else if (!returnSeen_ && end + 1 < b.text.size() && !trimText(b.text.substr(end + 1)).empty()) {
         returnSeen_ = true;
-        findings_.warning(keyword,
-                          "return beendet die Funktion nicht: die Anweisungen danach laufen trotzdem, und ihr "
-                          "Wert ist der des letzten return.");
+        findings_.warning(
+            keyword,
+            "return beendet die Funktion nicht: die Anweisungen danach laufen trotzdem, und ihr "
+            "Wert ist der des letzten return.");
     }
     expression(b.text.substr(f, end - f), ScriptType::Null, true);
     return end + 1;
@@ -412,8 +420,8 @@ std::size_t BodyChecker::condition(const Block& b, std::size_t f, std::string_vi
         return text.size();
     }
     if (!between.empty()) {
-        findings_.error(between, quoted(between) + " zwischen " + std::string(keyword) +
-                                     " und ( wird \u00fcbergangen.");
+        findings_.error(
+            between, quoted(between) + " zwischen " + std::string(keyword) + " und ( wird \u00fcbergangen.");
     }
     const std::size_t close = findClosing(text, open, '(', ')');
     inner = text.substr(open + 1, close - open - 1);
@@ -432,15 +440,17 @@ std::size_t BodyChecker::condition(const Block& b, std::size_t f, std::string_vi
 std::size_t BodyChecker::braceBlock(const Block& b, std::size_t from, std::string_view keyword, bool inLoop) {
     const std::string_view text = b.text;
     const std::size_t brace = findOrEnd(text, '{', from);
-    const std::string_view between = trimText(text.substr(std::min(from, text.size()), brace - std::min(from, text.size())));
+    const std::string_view between =
+        trimText(text.substr(std::min(from, text.size()), brace - std::min(from, text.size())));
     if (!between.empty()) {
-        findings_.error(between, keyword == "else" && startsWith(between, "if")
-                                     ? std::string("else if gibt es nicht: die Bedingung nach else wird "
-                                                   "\u00fcbergangen, und der Block l\u00e4uft immer, wenn die erste "
-                                                   "Bedingung nicht erf\u00fcllt ist. Schreiben Sie ein if in den "
-                                                   "else-Block.")
-                                     : "Nach " + std::string(keyword) + " muss ein Block in { } folgen: " +
-                                           quoted(between) + " wird bis zur n\u00e4chsten { \u00fcbergangen.");
+        findings_.error(between,
+                        keyword == "else" && startsWith(between, "if")
+                            ? std::string("else if gibt es nicht: die Bedingung nach else wird "
+                                          "\u00fcbergangen, und der Block l\u00e4uft immer, wenn die erste "
+                                          "Bedingung nicht erf\u00fcllt ist. Schreiben Sie ein if in den "
+                                          "else-Block.")
+                            : "Nach " + std::string(keyword) + " muss ein Block in { } folgen: " +
+                                  quoted(between) + " wird bis zur n\u00e4chsten { \u00fcbergangen.");
     }
     if (brace == text.size()) {
         if (between.empty()) {
@@ -492,9 +502,10 @@ std::size_t BodyChecker::ifStatement(const Block& b, std::size_t statement, std:
             ++h;
         }
         if (text.substr(h, 4) == "else" && (h + 4 == text.size() || !isNameCharacter(text[h + 4]))) {
-            findings_.error(text.substr(h, 4), "Vor diesem else steht ein Tabulator: nach dem Block von if "
-                                               "werden nur Leerzeichen und Zeilenumbr\u00fcche \u00fcbersprungen, "
-                                               "und so geh\u00f6rt das else nicht zum if.");
+            findings_.error(text.substr(h, 4),
+                            "Vor diesem else steht ein Tabulator: nach dem Block von if "
+                            "werden nur Leerzeichen und Zeilenumbr\u00fcche \u00fcbersprungen, "
+                            "und so geh\u00f6rt das else nicht zum if.");
             last = braceBlock(b, h + 4, "else", b.inLoop);
         }
     }
@@ -508,9 +519,10 @@ std::size_t BodyChecker::whileStatement(const Block& b, std::size_t statement, s
     if (!inner.empty() || close < b.text.size()) {
         const StaticType value = expression(inner);
         if (value.known && value.code != ScriptType::Bool) {
-            findings_.error(inner, "Die Bedingung ist " + typeWord(value) +
-                                       ", nicht bool: sie gilt als nicht erf\u00fcllt, und die Schleife l\u00e4uft "
-                                       "nie.");
+            findings_.error(inner,
+                            "Die Bedingung ist " + typeWord(value) +
+                                ", nicht bool: sie gilt als nicht erf\u00fcllt, und die Schleife l\u00e4uft "
+                                "nie.");
         }
     }
     const std::size_t last = braceBlock(b, close + 1, "while", true);
@@ -538,25 +550,29 @@ std::size_t BodyChecker::declaration(const Block& b, std::size_t f, std::string_
     if (!isPlainName(name)) {
         reported = true;
         const std::string_view shown = nameText.empty() ? text.substr(statement) : nameText;
-        findings_.error(shown, contains(nameText, "=")   ? "Variablen bekommen bei der Deklaration keinen "
-                                                           "Anfangswert: " + quoted(nameText) + " w\u00e4re ihr Name."
-                               : contains(nameText, ",") ? "Je Deklaration eine Variable: " + quoted(nameText) +
-                                                               " w\u00e4re ihr Name."
-                               : contains(nameText, "[") ? "Arrays werden ohne Gr\u00f6\u00dfe deklariert (NAME[]): " +
-                                                               quoted(nameText) + " w\u00e4re ihr Name."
-                               : nameText.empty()        ? "Der Deklaration fehlt der Name."
-                                                         : quoted(nameText) + " ist kein Variablenname.");
+        findings_.error(
+            shown, contains(nameText, "=") ? "Variablen bekommen bei der Deklaration keinen "
+                                             "Anfangswert: " +
+                                                 quoted(nameText) + " w\u00e4re ihr Name."
+                   : contains(nameText, ",")
+                       ? "Je Deklaration eine Variable: " + quoted(nameText) + " w\u00e4re ihr Name."
+                   : contains(nameText, "[") ? "Arrays werden ohne Gr\u00f6\u00dfe deklariert (NAME[]): " +
+                                                   quoted(nameText) + " w\u00e4re ihr Name."
+                   : nameText.empty() ? "Der Deklaration fehlt der Name."
+                                      : quoted(nameText) + " ist kein Variablenname.");
     } else if (name.size() > kNameLength) {
         reported = true;
-        findings_.error(name, "Der Name " + quoted(name) +
-                                  " ist l\u00e4nger als 25 Zeichen: die Variable ist deklariert, wird aber nie "
-                                  "gefunden.");
+        findings_.error(name,
+                        "Der Name " + quoted(name) +
+                            " ist l\u00e4nger als 25 Zeichen: die Variable ist deklariert, wird aber nie "
+                            "gefunden.");
     }
     if (!rest.empty() && !reported) {
         findings_.error(rest, startsWith(rest, "=")
                                   ? "Der Anfangswert wird \u00fcbergangen: die Variable beginnt mit " +
-                                        std::string(zeroOf(type.code)) + ". Weisen Sie den Wert in einer eigenen "
-                                                                         "Anweisung zu."
+                                        std::string(zeroOf(type.code)) +
+                                        ". Weisen Sie den Wert in einer eigenen "
+                                        "Anweisung zu."
                                   : quoted(rest) + " nach dem Namen wird \u00fcbergangen.");
     }
     if (!reported) {
@@ -574,9 +590,10 @@ std::size_t BodyChecker::declaration(const Block& b, std::size_t f, std::string_
         }
     }
     if (!reported && b.inLoop) {
-        findings_.warning(name, "Die Variable " + quoted(name) +
-                                    " wird in einer Schleife deklariert: im n\u00e4chsten Durchlauf beh\u00e4lt sie "
-                                    "ihren Wert, statt neu anzufangen.");
+        findings_.warning(
+            name, "Die Variable " + quoted(name) +
+                      " wird in einer Schleife deklariert: im n\u00e4chsten Durchlauf beh\u00e4lt sie "
+                      "ihren Wert, statt neu anzufangen.");
     }
     declared.name = declared.name.substr(0, kNameLength);
     locals_.push_back(std::move(declared));
@@ -587,7 +604,8 @@ std::size_t BodyChecker::declaration(const Block& b, std::size_t f, std::string_
 }
 
 // `target = expression;` with `raw` holding the target.
-std::size_t BodyChecker::assignment(const Block& b, std::size_t statement, std::size_t f, std::string_view raw) {
+std::size_t BodyChecker::assignment(const Block& b, std::size_t statement, std::size_t f,
+                                    std::string_view raw) {
     const std::string_view text = b.text;
     const std::size_t semicolon = findOrEnd(text, ';', f);
     if (!statementEnd(b, statement, semicolon)) {
@@ -596,9 +614,9 @@ std::size_t BodyChecker::assignment(const Block& b, std::size_t statement, std::
     const std::string_view expressionText = trimText(text.substr(f + 1, semicolon - f - 1));
     const std::string_view targetText = trimText(raw);
     const Variable* presetVariable = findVariable(textBefore(targetText, '['));
-    const ScriptType preset = !presetVariable                  ? ScriptType::Null
-                              : contains(targetText, "[]")     ? presetVariable->type.element
-                                                               : presetVariable->type.code;
+    const ScriptType preset = !presetVariable              ? ScriptType::Null
+                              : contains(targetText, "[]") ? presetVariable->type.element
+                                                           : presetVariable->type.code;
     const StaticType value = expression(expressionText, preset);
     target(targetText, value, expressionText);
     if (semicolon == text.size()) {
@@ -614,47 +632,50 @@ std::size_t BodyChecker::assignment(const Block& b, std::size_t statement, std::
 void BodyChecker::skippedStart(const Block& b, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to && i < b.text.size(); ++i) {
         if (!isBlank(b.text[i]) && b.text[i] != ';') {
-            findings_.error(b.text.substr(i), "Nach einer Zuweisung oder Deklaration beginnt die n\u00e4chste "
-                                              "Anweisung erst beim n\u00e4chsten Buchstaben oder der n\u00e4chsten "
-                                              "Ziffer: " +
-                                                  quoted(b.text.substr(i, to - i)) + " wird \u00fcbersprungen.");
+            findings_.error(b.text.substr(i),
+                            "Nach einer Zuweisung oder Deklaration beginnt die n\u00e4chste "
+                            "Anweisung erst beim n\u00e4chsten Buchstaben oder der n\u00e4chsten "
+                            "Ziffer: " +
+                                quoted(b.text.substr(i, to - i)) + " wird \u00fcbersprungen.");
             return;
         }
     }
 }
 
-void BodyChecker::expressionStatement(const Block& b, std::size_t statement, std::string_view raw) {
-    (void)b;
+// An expression statement; false when it is no statement of the language at all, and the walk
+// goes on where its author meant it to end.
+bool BodyChecker::expressionStatement(std::string_view raw) {
     std::string_view text = trimText(raw);
     if (!text.empty() && text.back() == ';') {
         text.remove_suffix(1);
     }
     text = trimText(text);
     if (text.empty()) {
-        return;
+        return true;
     }
     const std::string word = firstWord(text);
     const bool wordAlone = word.size() == text.size() || !isNameCharacter(text[word.size()]);
     if (text.front() == '{') {
         findings_.error(text, "Ein Block { } ist keine Anweisung: er steht nur nach if, else und while.");
-        return;
+        return false;
     }
-    if (wordAlone && (word == "for" || word == "do" || word == "switch" || word == "break" ||
-                      word == "continue" || word == "else" || word == "void" || word == "var" ||
-                      word == "struct" || word == "const")) {
-        findings_.error(text, quoted(word) + (word == "for"    ? " gibt es nicht; schreiben Sie eine while-Schleife."
-                                              : word == "else" ? " steht nicht direkt nach dem Block eines if."
-                                              : word == "void" || word == "var" || word == "const" || word == "struct"
-                                                  ? " deklariert keine Variable: Variablen haben den Typ int, "
-                                                    "string, bool, float oder einen Strukturtyp."
-                                                  : " gibt es nicht in dieser Sprache."));
-        return;
+    if (wordAlone &&
+        (word == "for" || word == "do" || word == "switch" || word == "break" || word == "continue" ||
+         word == "else" || word == "void" || word == "var" || word == "struct" || word == "const")) {
+        findings_.error(
+            text, quoted(word) + (word == "for"    ? " gibt es nicht; schreiben Sie eine while-Schleife."
+                                  : word == "else" ? " steht nicht direkt nach dem Block eines if."
+                                  : word == "void" || word == "var" || word == "const" || word == "struct"
+                                      ? " deklariert keine Variable: Variablen haben den Typ int, "
+                                        "string, bool, float oder einen Strukturtyp."
+                                      : " gibt es nicht in dieser Sprache."));
+        return false;
     }
-    (void)statement;
     const StaticType value = expression(text);
     if (value.known && text.find('(') == std::string_view::npos) {
         findings_.warning(text, "Die Anweisung " + quoted(text) + " bewirkt nichts.");
     }
+    return true;
 }
 
 // The target of an assignment, given the value's type.
@@ -669,11 +690,12 @@ void BodyChecker::target(std::string_view text, const StaticType& value, std::st
         if (!value.known || value.code == expected) {
             return;
         }
-        findings_.error(expression.empty() ? text : expression,
-                        value.code == ScriptType::Null
-                            ? "Der Ausdruck ergibt keinen Wert (null): " + what + " wird " + zeroOf(expected) + "."
-                            : what + " ist " + typeWord(expected) + ", der Wert " + typeWord(value) +
-                                  ": es gibt keine Umwandlung, " + what + " wird " + zeroOf(expected) + ".");
+        findings_.error(
+            expression.empty() ? text : expression,
+            value.code == ScriptType::Null
+                ? "Der Ausdruck ergibt keinen Wert (null): " + what + " wird " + zeroOf(expected) + "."
+                : what + " ist " + typeWord(expected) + ", der Wert " + typeWord(value) +
+                      ": es gibt keine Umwandlung, " + what + " wird " + zeroOf(expected) + ".");
     };
 
     if (contains(text, "[")) {
@@ -685,28 +707,32 @@ void BodyChecker::target(std::string_view text, const StaticType& value, std::st
         bool zero = false;
         if (indexText.find_first_not_of("0123456789") == std::string_view::npos) {
             if (indexText.empty()) {
-                findings_.error(text, "Einem ganzen Array (NAME[]) kann nichts zugewiesen werden, nur seinen "
-                                      "Elementen; das Skript endet hier.");
+                findings_.error(text,
+                                "Einem ganzen Array (NAME[]) kann nichts zugewiesen werden, nur seinen "
+                                "Elementen; das Skript endet hier.");
                 return;
             }
             zero = indexText.find_first_not_of('0') == std::string_view::npos;
             if (indexText.size() > 10 || std::stoll(std::string(indexText)) > INT32_MAX) {
-                findings_.error(indexText, "Die Zahl " + quoted(indexText) +
-                                               " ist zu gro\u00df (h\u00f6chstens 2147483647); das Skript endet hier.");
+                findings_.error(indexText,
+                                "Die Zahl " + quoted(indexText) +
+                                    " ist zu gro\u00df (h\u00f6chstens 2147483647); das Skript endet hier.");
             }
         } else {
             const StaticType index = this->expression(indexText);
             if (index.known && index.code != ScriptType::Int) {
-                findings_.error(indexText, "Der Index ist " + typeWord(index) +
-                                               ", nicht int: er z\u00e4hlt als 0, und das ist das ganze Array.");
+                findings_.error(indexText,
+                                "Der Index ist " + typeWord(index) +
+                                    ", nicht int: er z\u00e4hlt als 0, und das ist das ganze Array.");
             }
         }
         if (variable->type.code != ScriptType::Array) {
             findings_.warning(text, shownName + " ist kein Array; der Index wird \u00fcbergangen.");
             mismatch(variable->type.code, shownName);
         } else if (zero) {
-            findings_.error(text, "Arrays z\u00e4hlen ab 1: Element 0 ist das ganze Array, und ein einzelner Wert "
-                                  "wird dort nicht gespeichert.");
+            findings_.error(text,
+                            "Arrays z\u00e4hlen ab 1: Element 0 ist das ganze Array, und ein einzelner Wert "
+                            "wird dort nicht gespeichert.");
         } else if (value.is(ScriptType::Null)) {
             findings_.error(expression, "Der Ausdruck ergibt keinen Wert (null): das Element wird leer.");
         }
@@ -715,16 +741,17 @@ void BodyChecker::target(std::string_view text, const StaticType& value, std::st
     if (contains(name, ".")) {
         const std::string_view member = trimText(name.substr(name.find('.') + 1));
         if (variable->type.code != ScriptType::Struct) {
-            findings_.warning(text, shownName + " ist keine Struktur; " + quoted(member) +
-                                        " wird \u00fcbergangen.");
+            findings_.warning(
+                text, shownName + " ist keine Struktur; " + quoted(member) + " wird \u00fcbergangen.");
             mismatch(variable->type.code, shownName);
             return;
         }
         bool declared = false;
         const ScriptType memberType = program_.memberType(variable->type.structName, member, declared);
         if (!declared) {
-            findings_.error(text, "Der Strukturtyp " + quoted(variable->type.structName) + " hat kein Element " +
-                                      quoted(member) + ": es wird geschrieben, liest sich aber als null.");
+            findings_.error(text, "Der Strukturtyp " + quoted(variable->type.structName) +
+                                      " hat kein Element " + quoted(member) +
+                                      ": es wird geschrieben, liest sich aber als null.");
             return;
         }
         mismatch(memberType, quoted(name));
@@ -732,14 +759,15 @@ void BodyChecker::target(std::string_view text, const StaticType& value, std::st
     }
     switch (variable->type.code) {
         case ScriptType::Struct:
-            findings_.error(text, "Einer Struktur kann nur elementweise zugewiesen werden (" +
-                                      utf8(name) + ".element = ...).");
+            findings_.error(text, "Einer Struktur kann nur elementweise zugewiesen werden (" + utf8(name) +
+                                      ".element = ...).");
             return;
         case ScriptType::Array:
             if (value.known && value.code != ScriptType::Array) {
                 findings_.error(expression.empty() ? text : expression,
-                                shownName + " ist ein Array: ein einzelner Wert wird nicht gespeichert "
-                                            "(Elemente mit NAME[i] = ...).");
+                                shownName +
+                                    " ist ein Array: ein einzelner Wert wird nicht gespeichert "
+                                    "(Elemente mit NAME[i] = ...).");
             }
             return;
         default:

@@ -1,18 +1,25 @@
-// nqscript FILE [FUNCTION]: runs a script function for package authors and black-box tests.
+// nqscript: runs or checks scripts of the installer's script language, for package authors and
+// black-box tests.
 //
-// Loads FILE (bytes as they stand), registers the text, number and diagnostic functions,
-// calls FUNCTION (default "main") with no arguments, and writes to standard output every
-// message box as "[CAPTION] TEXT" and at the end "=> TYPE VALUE". Exit status: 0 when the
-// call returned, 1 when an error ended the run (its message on standard error), 2 when the
-// file cannot be read.
+// nqscript FILE [FUNCTION] loads FILE (bytes as they stand), registers the text, number and
+// diagnostic functions, calls FUNCTION (default "main") with no arguments, and writes to
+// standard output every message box as "[CAPTION] TEXT" and at the end "=> TYPE VALUE". Exit
+// status: 0 when the call returned, 1 when an error ended the run (its message on standard
+// error), 2 when the file cannot be read.
+//
+// nqscript --check [--strict] FILE... checks scripts without running them (check_command.h).
 #include <QString>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "check_command.h"
 #include "console_messages.h"
 #include "platform/codepage.h"
 #include "script/interpreter.h"
 #include "script/text_functions.h"
+#include "script_file.h"
 
 namespace {
 
@@ -20,19 +27,30 @@ std::string utf8(std::string_view ansi) {
     return nirq::ansiToQString(ansi).toUtf8().toStdString();
 }
 
-// The file's bytes as they stand; false when it cannot be read (missing, a folder, an error).
-bool readFile(const char* path, std::string& bytes) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        return false;
-    }
-    char buffer[1 << 16];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-        bytes.append(buffer, got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+constexpr const char* kUsage =
+    "Aufruf:\n"
+    "  nqscript DATEI [FUNKTION]\n"
+    "      l\u00e4dt das Skript DATEI und ruft FUNKTION (ohne Angabe: main) ohne Argumente auf.\n"
+    "      Jede Meldung erscheint als Zeile \u201e[TITEL] TEXT\u201c, am Ende das Ergebnis als\n"
+    "      \u201e=> TYP WERT\u201c. Es gibt die Text-, Zahl- und Diagnosefunktionen des Installers\n"
+    "      (print, length, substr, ...); seine Fenster- und Installationsfunktionen fehlen hier.\n"
+    "      Status: 0, wenn der Aufruf zur\u00fcckkehrt; 1, wenn ein Fehler den Lauf beendet\n"
+    "      (seine Meldung auf der Standardfehlerausgabe); 2, wenn DATEI nicht lesbar ist.\n"
+    "\n"
+    "  nqscript --check [--strict] DATEI...\n"
+    "      pr\u00fcft Skripte, ohne sie auszuf\u00fchren, gegen die Regeln der Sprache und die\n"
+    "      Funktionen des Installers und meldet jeden Fund als Zeile\n"
+    "      \u201eDATEI:ZEILE:SPALTE: error|warning: TEXT\u201c. Status: 0 ohne Fehler, 1 bei einem\n"
+    "      Fehler (mit --strict: bei jedem Fund), 2, wenn eine DATEI nicht lesbar ist.\n"
+    "\n"
+    "  nqscript --help\n"
+    "      zeigt diese Hilfe.\n"
+    "\n"
+    "Die Sprache und die Funktionen des Installers beschreibt docs/language.md.\n";
+
+int usageError(const char* message) {
+    std::fprintf(stderr, "nqscript: %s\n%s", message, kUsage);
+    return 2;
 }
 
 std::string valueText(const nirq::tErgebnis& value) {
@@ -54,19 +72,12 @@ std::string valueText(const nirq::tErgebnis& value) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "Aufruf: nqscript DATEI [FUNKTION]\n");
-        return 2;
-    }
+int runScript(const char* file, const std::string& function) {
     std::string program;
-    if (!readFile(argv[1], program)) {
-        std::fprintf(stderr, "nqscript: %s kann nicht gelesen werden.\n", argv[1]);
+    if (!nirq::readScriptFile(file, program)) {
+        std::fprintf(stderr, "nqscript: %s kann nicht gelesen werden.\n", file);
         return 2;
     }
-    const std::string function = argc == 3 ? argv[2] : "main";
 
     nirq::ConsoleMessages messages(stdout);
     nirq::TCInterpreter interpreter(messages);
@@ -88,4 +99,43 @@ int main(int argc, char** argv) {
     nirq::TypeName(result.typeCode, type);
     std::printf("=> %s %s\n", type.c_str(), valueText(result).c_str());
     return 0;
+}
+
+int runCheck(int argc, char** argv) {
+    bool strict = false;
+    std::vector<std::string> files;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--strict") {
+            strict = true;
+        } else if (argument.starts_with("-") && argument != "-") {
+            return usageError(("Unbekannte Option \u201e" + std::string(argument) + "\u201c.").c_str());
+        } else {
+            files.emplace_back(argument);
+        }
+    }
+    if (files.empty()) {
+        return usageError("--check braucht mindestens eine Datei.");
+    }
+    return nirq::checkScripts(files, strict);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (first == "--check") {
+        return runCheck(argc, argv);
+    }
+    if (argc < 2 || argc > 3) {
+        return usageError("Falsche Zahl von Argumenten.");
+    }
+    if (first.starts_with("--")) {
+        return usageError(("Unbekannte Option \u201e" + std::string(first) + "\u201c.").c_str());
+    }
+    return runScript(argv[1], argc == 3 ? argv[2] : "main");
 }
