@@ -5,6 +5,7 @@
 // has passed, in text order.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,10 +38,10 @@ private:
     bool keywordTrap(const Block& block, std::size_t statement, std::size_t f, std::string_view keyword,
                      std::string_view reading);
     std::size_t condition(const Block& block, std::size_t f, std::string_view keyword,
-                          std::string_view& inner);
+                          std::optional<std::string_view>& inner);
     std::size_t braceBlock(const Block& block, std::size_t from, std::string_view keyword, bool inLoop);
     bool statementEnd(const Block& block, std::size_t statement, std::size_t semicolon);
-    void skippedStart(const Block& block, std::size_t from, std::size_t to);
+    std::size_t nextStart(const Block& block, std::size_t semicolon);
     void target(std::string_view text, const StaticType& value, std::string_view expression);
 
     // Expressions.

@@ -295,10 +295,17 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
 
     const bool negativeNumber = hit.op == Op::Minus && left.empty();  // "-5" computes 0 - 5
     if ((left.empty() && !negativeNumber) || right.empty()) {
+        // "a * -b" splits at the "-" first and leaves the "*" without its right operand.
+        const std::string_view cleaned = source_.cleaned();
+        std::size_t after = source_.offsetOf(opText) + opText.size();
+        while (after < cleaned.size() && cleaned[after] == ' ') {
+            ++after;
+        }
+        const bool minusFollows = right.empty() && after < cleaned.size() && cleaned[after] == '-';
         findings_.error(opText, "Neben " + quoted(opText) +
                                     " fehlt ein Operand; ein leerer Operand ergibt null" +
-                                    (right.empty() || left.empty() ? std::string(" (negative Zahlen: 0 - 5).")
-                                                                   : std::string(".")));
+                                    (minusFollows ? std::string(" (eine negative Zahl schreibt man (0 - 5)).")
+                                                  : std::string(".")));
     }
     const StaticType l = left.empty() ? StaticType{} : expression(left);
     const StaticType r = right.empty() ? StaticType{} : expression(right);

@@ -266,6 +266,7 @@ void Loader::declareGlobal(std::string_view declaration) {
         return;  // a lone ";", as after a struct definition: it declares nothing anyone reaches
     }
     const bool typeWordKnown = keywordType(firstWord) != ScriptType::Null || program_.findStruct(firstWord);
+    type.known = typeWordKnown;  // an unknown type is reported here, not again at every use
     if (!typeWordKnown || !isPlainName(name)) {
         std::string explanation;
         if (hasLineBreak(text)) {
@@ -317,7 +318,14 @@ void Loader::defineFunction(std::string_view header, std::size_t open, std::size
     function.body = trimText(text_.substr(open + 1, std::min(close, text_.size()) - open - 1));
 
     bool headerOk = true;
-    if (parenthesis == std::string_view::npos) {
+    if (contains(header, " ") && contains(resultWord, "(")) {
+        findings_.error(header,
+                        "Im Kopf " + quoted(header) +
+                            " steht vor dem ersten Leerzeichen kein Ergebnistyp: alles davor gilt als "
+                            "Typ, und die Funktion hei\u00dft " +
+                            quoted(name) + ". Schreiben Sie einen Typ oder void davor.");
+        headerOk = false;
+    } else if (parenthesis == std::string_view::npos) {
         findings_.error(header.empty() ? brace : header,
                         header.empty() ? "Vor dieser { steht kein Funktionskopf (ein Block { } ist keine "
                                          "Anweisung au\u00dferhalb von if und while)."

@@ -3,6 +3,8 @@
 // follows the same boundaries; where they differ from what the author meant (a ";" inside a
 // string, a missing ";", a name that begins like a keyword), it reports why and goes on where
 // the author's statement ends.
+#include <optional>
+
 #include "script/checker_body.h"
 #include "script/text_scan.h"
 
@@ -183,6 +185,9 @@ std::size_t intendedStatementEnd(std::string_view block, std::size_t from) {
             return i + 1;
         } else if (c == '{' && depth <= 0) {
             i = intendedClosing(block, i, '{', '}');
+            if (i >= block.size()) {
+                return block.size();
+            }
             std::size_t next = i + 1;
             while (next < block.size() && isBlank(block[next])) {
                 ++next;
@@ -340,7 +345,7 @@ void BodyChecker::block(const Block& b) {
     }
 
     const std::string_view rest = trimText(text.substr(std::min(buffer.start, size)));
-    if (!rest.empty() && rest != ";" && !targetReported) {
+    if (!rest.empty() && rest != ";" && !targetReported && !holdsTroubledLiteral(rest)) {
         findings_.error(
             rest, "Am Ende von " + quoted(rest) +
                       " fehlt das ;: eine Anweisung ohne ; am Ende des Blocks wird nie ausgef\u00fchrt.");
@@ -369,6 +374,9 @@ bool BodyChecker::keywordTrap(const Block& b, std::size_t statement, std::size_t
 // is what its author wrote, or (reported) cut inside a string or run over a missing ";".
 bool BodyChecker::statementEnd(const Block& b, std::size_t statement, std::size_t semicolon) {
     const std::string_view text = b.text.substr(statement, std::min(semicolon, b.text.size()) - statement);
+    if (holdsTroubledLiteral(text)) {
+        return false;  // reported with the literal
+    }
     if (semicolon < b.text.size() && quotedAt(text, text.size())) {
         findings_.error(b.text.substr(semicolon),
                         "Dieses ; in einer Zeichenkette beendet die Anweisung: eine Zeichenkette in einer "
@@ -407,33 +415,35 @@ std::size_t BodyChecker::returnStatement(const Block& b, std::size_t statement, 
 }
 
 // The condition of `if` or `while` after `f`: between the first "(" and its partner, counted
-// over every character. Returns the partner's position.
+// over every character. Returns the partner's position as the author placed it; `inner` is the
+// condition when the scan finds the same partner, else it is left empty.
 std::size_t BodyChecker::condition(const Block& b, std::size_t f, std::string_view keyword,
-                                   std::string_view& inner) {
+                                   std::optional<std::string_view>& inner) {
     const std::string_view text = b.text;
     const std::size_t open = findOrEnd(text, '(', f);
-    const std::string_view between = trimText(text.substr(f, open - f));
+    inner.reset();
     if (open == text.size()) {
         findings_.error(text.substr(f - keyword.size()),
                         "Nach " + std::string(keyword) + " fehlt die Bedingung in ( ).");
-        inner = {};
         return text.size();
     }
+    const std::string_view between = trimText(text.substr(f, open - f));
     if (!between.empty()) {
         findings_.error(
             between, quoted(between) + " zwischen " + std::string(keyword) + " und ( wird \u00fcbergangen.");
     }
     const std::size_t close = findClosing(text, open, '(', ')');
-    inner = text.substr(open + 1, close - open - 1);
-    if (close == text.size()) {
+    const std::size_t intended = intendedClosing(text, open, '(', ')');
+    if (close == intended && close < text.size()) {
+        inner = text.substr(open + 1, close - open - 1);
+    } else if (intended == text.size()) {
         findings_.error(text.substr(open), "Die ( der Bedingung wird nie geschlossen.");
-    } else if (close != intendedClosing(text, open, '(', ')')) {
+    } else {
         findings_.error(text.substr(open),
                         "Klammern in Zeichenketten z\u00e4hlen mit, wenn das Ende einer Bedingung gesucht "
-                        "wird: die Bedingung endet hier an einer anderen ) als gemeint.");
-        inner = {};
+                        "wird: die Bedingung endet an einer anderen ) als gemeint.");
     }
-    return close;
+    return intended;
 }
 
 // The block in braces after `from`; returns the position of its "}".
@@ -460,26 +470,27 @@ std::size_t BodyChecker::braceBlock(const Block& b, std::size_t from, std::strin
         return text.size();
     }
     const std::size_t close = findClosing(text, brace, '{', '}');
-    if (close == text.size()) {
+    const std::size_t intended = intendedClosing(text, brace, '{', '}');
+    if (intended == text.size()) {
         findings_.error(text.substr(brace), "Diese { wird nie geschlossen (fehlt eine }?).");
-    } else if (close != intendedClosing(text, brace, '{', '}')) {
+    } else if (close != intended) {
         findings_.error(text.substr(brace),
                         "Geschweifte Klammern in Zeichenketten z\u00e4hlen mit: dieser Block endet an einer "
                         "anderen } als gemeint.");
     }
-    block(Block{trimText(text.substr(brace + 1, close - brace - 1)), b.depth + 1, inLoop});
-    return close;
+    block(Block{trimText(text.substr(brace + 1, intended - brace - 1)), b.depth + 1, inLoop});
+    return intended;
 }
 
 std::size_t BodyChecker::ifStatement(const Block& b, std::size_t statement, std::size_t f) {
     const std::string_view text = b.text;
-    std::string_view inner;
+    std::optional<std::string_view> inner;
     const std::size_t close = condition(b, f, "if", inner);
-    if (!inner.empty() || close < text.size()) {
-        const StaticType value = expression(inner);
+    if (inner) {
+        const StaticType value = expression(*inner);
         if (value.known && value.code != ScriptType::Bool) {
-            findings_.error(inner, "Die Bedingung ist " + typeWord(value) +
-                                       ", nicht bool: sie gilt als nicht erf\u00fcllt.");
+            findings_.error(*inner, "Die Bedingung ist " + typeWord(value) +
+                                        ", nicht bool: sie gilt als nicht erf\u00fcllt.");
         }
     }
     std::size_t last = braceBlock(b, close + 1, "if", b.inLoop);
@@ -501,7 +512,8 @@ std::size_t BodyChecker::ifStatement(const Block& b, std::size_t statement, std:
         while (h < text.size() && isBlank(text[h])) {
             ++h;
         }
-        if (text.substr(h, 4) == "else" && (h + 4 == text.size() || !isNameCharacter(text[h + 4]))) {
+        if (h < text.size() && text.substr(h, 4) == "else" &&
+            (h + 4 == text.size() || !isNameCharacter(text[h + 4]))) {
             findings_.error(text.substr(h, 4),
                             "Vor diesem else steht ein Tabulator: nach dem Block von if "
                             "werden nur Leerzeichen und Zeilenumbr\u00fcche \u00fcbersprungen, "
@@ -514,12 +526,12 @@ std::size_t BodyChecker::ifStatement(const Block& b, std::size_t statement, std:
 
 std::size_t BodyChecker::whileStatement(const Block& b, std::size_t statement, std::size_t f) {
     (void)statement;
-    std::string_view inner;
+    std::optional<std::string_view> inner;
     const std::size_t close = condition(b, f, "while", inner);
-    if (!inner.empty() || close < b.text.size()) {
-        const StaticType value = expression(inner);
+    if (inner) {
+        const StaticType value = expression(*inner);
         if (value.known && value.code != ScriptType::Bool) {
-            findings_.error(inner,
+            findings_.error(*inner,
                             "Die Bedingung ist " + typeWord(value) +
                                 ", nicht bool: sie gilt als nicht erf\u00fcllt, und die Schleife l\u00e4uft "
                                 "nie.");
@@ -598,9 +610,7 @@ std::size_t BodyChecker::declaration(const Block& b, std::size_t f, std::string_
     declared.name = declared.name.substr(0, kNameLength);
     locals_.push_back(std::move(declared));
 
-    const std::size_t next = nextStatementStart(text, semicolon);
-    skippedStart(b, semicolon + 1, next);
-    return next;
+    return nextStart(b, semicolon);
 }
 
 // `target = expression;` with `raw` holding the target.
@@ -622,24 +632,25 @@ std::size_t BodyChecker::assignment(const Block& b, std::size_t statement, std::
     if (semicolon == text.size()) {
         findings_.warning(text.substr(text.size() - 1), "Am Ende der Zuweisung fehlt das ;.");
     }
-    const std::size_t next = nextStatementStart(text, semicolon);
-    skippedStart(b, semicolon + 1, next);
-    return next;
+    return nextStart(b, semicolon);
 }
 
 // After an assignment or a declaration the next statement begins at the next ASCII letter or
-// digit; anything else in between is skipped.
-void BodyChecker::skippedStart(const Block& b, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to && i < b.text.size(); ++i) {
+// digit after its ";"; anything else in between is skipped. When something is, the walk goes on
+// where the statement that it began ends.
+std::size_t BodyChecker::nextStart(const Block& b, std::size_t semicolon) {
+    const std::size_t next = nextStatementStart(b.text, semicolon);
+    for (std::size_t i = semicolon + 1; i < next; ++i) {
         if (!isBlank(b.text[i]) && b.text[i] != ';') {
             findings_.error(b.text.substr(i),
                             "Nach einer Zuweisung oder Deklaration beginnt die n\u00e4chste "
                             "Anweisung erst beim n\u00e4chsten Buchstaben oder der n\u00e4chsten "
                             "Ziffer: " +
-                                quoted(b.text.substr(i, to - i)) + " wird \u00fcbersprungen.");
-            return;
+                                quoted(b.text.substr(i, next - i)) + " wird \u00fcbersprungen.");
+            return intendedStatementEnd(b.text, i);
         }
     }
+    return next;
 }
 
 // An expression statement; false when it is no statement of the language at all, and the walk

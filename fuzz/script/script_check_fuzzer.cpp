@@ -1,0 +1,106 @@
+// Checks an arbitrary script text, and holds the checker to the interpreter: the cleaned text it
+// works on is exactly StripComments's, and the items it reads (struct types with their members,
+// globals, functions with their parameters) are exactly those that loading reads. Any
+// difference aborts.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "script/checker.h"
+#include "script/checker_program.h"
+#include "script/engine.h"
+#include "script/interpreter.h"
+#include "script/scope.h"
+#include "script/text_functions.h"
+#include "script/text_scan.h"
+#include "tests/support/boxrecorder.h"
+
+namespace {
+
+constexpr std::size_t kMaxInput = 64 * 1024;
+
+void require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+void compareFunctions(const nirq::check::Program& program, const nirq::TCInterpreter& interpreter) {
+    const auto& loaded = interpreter.engine().functions();
+    std::size_t k = 0;
+    for (const nirq::check::Function& function : program.functions) {
+        if (function.host) {
+            continue;
+        }
+        require(k < loaded.size());
+        const nirq::tFunctionEntry& entry = loaded[k++];
+        require(function.name == entry.name && function.result == entry.resultType);
+        require(function.body == entry.body);
+        require(function.parameters.size() == static_cast<std::size_t>(entry.parameterCount));
+        for (std::size_t p = 0; p < function.parameters.size(); ++p) {
+            const nirq::check::Parameter& parameter = function.parameters[p];
+            const nirq::tParameter& descriptor = entry.parameters[p];
+            require(parameter.name == descriptor.name && parameter.type == descriptor.typeCode &&
+                    parameter.element == descriptor.elementType && parameter.byRef == descriptor.byRef);
+        }
+    }
+    require(k == loaded.size());
+}
+
+void compareStructsAndGlobals(const nirq::check::Program& program, nirq::TCInterpreter& interpreter) {
+    const auto& structs = interpreter.engine().structTypes();
+    require(program.structs.size() == structs.size());
+    for (std::size_t s = 0; s < structs.size(); ++s) {
+        require(program.structs[s].name == structs[s].name);
+        require(program.structs[s].members.size() == structs[s].members.size());
+        for (std::size_t m = 0; m < structs[s].members.size(); ++m) {
+            require(program.structs[s].members[m].name == structs[s].members[m].name);
+            require(program.structs[s].members[m].type == structs[s].members[m].typeCode);
+        }
+    }
+    // A lone ";" declares a nameless variable that nothing reaches; the checker may leave it out.
+    std::vector<const nirq::check::Variable*> globals;
+    for (const nirq::check::Variable& global : program.globals) {
+        if (!global.name.empty()) {
+            globals.push_back(&global);
+        }
+    }
+    std::size_t g = 0;
+    for (const nirq::tVariable& variable : interpreter.GlobalScope()) {
+        if (variable.name.empty()) {
+            continue;
+        }
+        require(g < globals.size());
+        const nirq::check::Variable& global = *globals[g++];
+        require(global.name == variable.name && global.type.code == variable.typeCode);
+        require(global.type.element == variable.elementType);
+    }
+    require(g == globals.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > kMaxInput) {
+        return 0;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    nirq::CheckOptions options;
+    options.hostFunctions = nirq::kTextFunctionSignatures;
+    for (const nirq::Finding& finding : nirq::CheckScript(text, options)) {
+        require(finding.line >= 1 && finding.column >= 1 && !finding.text.empty());
+    }
+
+    const nirq::check::Source source(text);
+    require(source.cleaned() == nirq::StripComments(text));
+    nirq::check::Findings findings(source);
+    const nirq::check::Program program = nirq::check::loadProgram(source, options, findings);
+
+    nirq::testing::SilentMessages messages;
+    nirq::TCInterpreter interpreter(messages);
+    interpreter.LoadProgram(text);
+    compareFunctions(program, interpreter);
+    compareStructsAndGlobals(program, interpreter);
+    return 0;
+}
