@@ -66,6 +66,20 @@ TEST_F(NqspTest, BuildsTheExamplePackageByteForByte) {
     EXPECT_EQ(readFile(root / "setup.nqsp"), encodeTree(test::examplePackage()));
 }
 
+TEST_F(NqspTest, BuildShowsTheScriptsFindingsAndWithStrictBuildsNothingThen) {
+    writeFile(root / "setup.nqs", "main() {\n  createlink('a', 'b');\n}\n");
+    const Outcome shown = nqsp({"build", "--script", path("setup.nqs"), "-o", path("setup.nqsp")});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.err.find(path("setup.nqs") + ":2:3: error: "), std::string::npos) << shown.err;
+    EXPECT_TRUE(fs::exists(root / "setup.nqsp"));
+
+    const Outcome strict =
+        nqsp({"build", "--strict", "--script", path("setup.nqs"), "-o", path("strict.nqsp")});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_NE(strict.err.find(":2:3: error: "), std::string::npos) << strict.err;
+    EXPECT_FALSE(fs::exists(root / "strict.nqsp"));
+}
+
 TEST_F(NqspTest, ListGetAndCountShowWhatIsInside) {
     writeTreeFile(test::examplePackage(), root / "setup.nqsp");
     const Outcome list = nqsp({"list", path("setup.nqsp")});

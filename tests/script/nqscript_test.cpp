@@ -81,4 +81,32 @@ TEST_F(Runner, AFileThatCannotBeReadGivesStatusTwo) {
     EXPECT_EQ(runCommand("").status, 2);
 }
 
+TEST_F(Runner, CheckPrintsFindingsAsEditorsReadThemAndFailsOnErrors) {
+    const auto write = [this](const char* name, const std::string& text) {
+        std::ofstream(folder_ / name, std::ios::binary) << text;
+        return "'" + (folder_ / name).string() + "'";
+    };
+    const std::string clean = write("clean.nqs", "main() { print('a'); }\n");
+    const std::string warned = write("warned.nqs", "main() { print('a  b'); }\n");
+    const std::string broken = write("broken.nqs", "main() {\n  createlink('a', 'b');\n}\n");
+
+    EXPECT_EQ(runCommand("--check " + clean).output, "");
+    EXPECT_EQ(runCommand("--check " + clean).status, 0);
+    const RunnerResult both = runCommand("--check " + warned + " " + broken);
+    EXPECT_EQ(both.status, 1);
+    EXPECT_NE(both.output.find((folder_ / "warned.nqs").string() + ":1:18: warning: "), std::string::npos);
+    EXPECT_NE(both.output.find((folder_ / "broken.nqs").string() + ":2:3: error: "), std::string::npos);
+    EXPECT_EQ(runCommand("--check " + warned).status, 0);
+    EXPECT_EQ(runCommand("--check --strict " + warned).status, 1);
+    EXPECT_EQ(runCommand("--check " + clean + " '" + (folder_ / "missing.nqs").string() + "'").status, 2);
+    EXPECT_EQ(runCommand("--check").status, 2);
+}
+
+TEST_F(Runner, HelpPrintsTheUsageAndRunsNothing) {
+    const RunnerResult help = runCommand("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("nqscript --check [--strict] DATEI..."), std::string::npos) << help.output;
+    EXPECT_EQ(runCommand("--unbekannt").status, 2);
+}
+
 }  // namespace

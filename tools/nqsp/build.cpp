@@ -1,9 +1,12 @@
 // nqsp build: a package with the script and the files in command-line order.
 #include <algorithm>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <set>
 
 #include "commands.h"
+#include "installer/scriptcheck.h"
 #include "package/setuppackage.h"
 #include "texts.h"
 
@@ -59,9 +62,31 @@ void warnAboutDuplicateIds(const std::vector<PackageFile>& files) {
     }
 }
 
+// Prints the script's findings on standard error; false when they fail a strict build. A script
+// that cannot be read is left to the build, which reports it.
+bool scriptPassesCheck(const BuildOptions& options) {
+    std::ifstream in(options.script, std::ios::binary);
+    if (!in) {
+        return true;
+    }
+    const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<Finding> findings = CheckPackageScript(script);
+    for (const Finding& finding : findings) {
+        std::cerr << FormatFinding(options.script.string(), finding) << "\n";
+    }
+    if (options.strict && FailsCheck(findings, true)) {
+        std::cerr << "nqsp: Mit --strict wird aus einem Skript mit Funden kein Paket gebaut.\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int buildPackage(const BuildOptions& options) {
+    if (!scriptPassesCheck(options)) {
+        return 1;
+    }
     std::vector<PackageFile> files;
     for (const BuildSource& source : options.sources) {
         if (source.kind == BuildSource::Kind::Folder) {

@@ -17,6 +17,8 @@ struct BuildSource {
 
 struct BuildOptions {
     std::filesystem::path script;
+    // Findings of the script check fail the build (warnings too); without it they are only shown.
+    bool strict = false;
     std::vector<BuildSource> sources;
     std::filesystem::path output;
 };

@@ -11,13 +11,22 @@ using namespace nirq::nqsp;
 
 constexpr const char* kUsage =
     "Aufruf:\n"
-    "  nqsp build --script DATEI [--file KENNUNG=DATEI ...] [--dir ORDNER ...] -o PAKET\n"
+    "  nqsp build --script DATEI [--file KENNUNG=DATEI ...] [--dir ORDNER ...] [--strict] -o PAKET\n"
     "      baut ein Paket aus dem Skript und den Dateien, in der angegebenen Reihenfolge;\n"
-    "      --dir nimmt jede Datei unter ORDNER mit ihrem relativen Pfad als Kennung auf\n"
+    "      --dir nimmt jede Datei unter ORDNER mit ihrem relativen Pfad als Kennung auf.\n"
+    "      Das Skript wird vorher gepr\u00fcft wie mit nqscript --check; jeder Fund erscheint\n"
+    "      als DATEI:ZEILE:SPALTE: error|warning: TEXT auf der Standardfehlerausgabe.\n"
+    "      Gebaut wird trotzdem, au\u00dfer mit --strict: dann verhindert jeder Fund das Paket.\n"
     "  nqsp list PAKET              zeigt den Baum: Elemente, Attribute, Gr\u00f6\u00dfen\n"
     "  nqsp get PAKET PFAD          gibt die Bytes des Attributs aus (z. B. xml.program.text)\n"
     "  nqsp count PAKET PFAD        z\u00e4hlt Elemente (z. B. xml.binfiles.file)\n"
-    "  nqsp extract PAKET ORDNER    packt jede eingebettete Datei unter ihrer Kennung aus\n";
+    "  nqsp extract PAKET ORDNER    packt jede eingebettete Datei unter ihrer Kennung aus\n"
+    "  nqsp --help                  zeigt diese Hilfe\n"
+    "\n"
+    "Status: 0 bei Erfolg; 1 bei einem besch\u00e4digten oder fehlenden Paket, einem Pfad, der\n"
+    "nichts bezeichnet (get), einer Datei, die nicht gelesen oder geschrieben werden kann, oder\n"
+    "einem Fund im Skript mit --strict; 2 bei einem Aufruf, den nqsp nicht versteht.\n"
+    "Mehr in docs/packages.md, die Skriptsprache in docs/language.md.\n";
 
 constexpr int kUsageError = 2;
 
@@ -30,6 +39,10 @@ int runBuild(int argc, char** argv) {
     BuildOptions options;
     for (int i = 2; i < argc; ++i) {
         const std::string_view option = argv[i];
+        if (option == "--strict") {
+            options.strict = true;
+            continue;
+        }
         const bool known = option == "--script" || option == "-o" || option == "--output" ||
                            option == "--dir" || option == "--file";
         if (!known) {
