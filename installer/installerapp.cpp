@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "installer/commandline.h"
 #include "installer/form1.h"
 #include "installer/windowfunctions.h"
 #include "platform/codepage.h"
@@ -47,6 +48,20 @@ std::optional<std::filesystem::path> packageBesideProgram() {
 }  // namespace
 
 int runInstaller(int argc, char** argv) {
+    const InstallerCommandLine commandLine = parseInstallerCommandLine(argc, argv);
+    switch (commandLine.action) {
+        case InstallerCommandLine::Action::Help:
+            std::fputs(kInstallerUsage, stdout);
+            return 0;
+        case InstallerCommandLine::Action::Version:
+            std::fputs(installerVersionText().c_str(), stdout);
+            return 0;
+        case InstallerCommandLine::Action::Error:
+            std::fprintf(stderr, "installer: %s\nHilfe: installer --help\n", commandLine.error.c_str());
+            return 2;
+        case InstallerCommandLine::Action::Run:
+            break;
+    }
     const UnattendedSetup unattended = unattendedSetupFromEnvironment();
     if (!unattended.error.empty()) {
         std::fprintf(stderr, "installer: %s\n", unattended.error.c_str());
@@ -70,7 +85,8 @@ int runInstaller(int argc, char** argv) {
 
     const ScopedApplicationMessages installed(unattended.sink.get());
 
-    const std::optional<std::filesystem::path> package = packageBesideProgram();
+    const std::optional<std::filesystem::path> package =
+        commandLine.package ? commandLine.package : packageBesideProgram();
     if (!package) {
         return finalStatus(1, unattended);
     }

@@ -6,6 +6,7 @@
 #include "installer/installfunctions.h"
 #include "package/xmlerror.h"
 #include "platform/codepage.h"
+#include "platform/knownfolders.h"
 #include "platform/paths.h"
 #include "script/script_error.h"
 
@@ -19,10 +20,11 @@ std::string packageErrorText(const std::filesystem::path& file, const TXMLError&
     QString text;
     switch (kind) {
         case TXMLFileError::Kind::Missing:
-            text = QStringLiteral(
-                       u"Das Installationspaket \u201E%1\u201C wurde nicht gefunden.\r"
-                       u"Es muss im selben Ordner liegen wie das Installationsprogramm.")
-                       .arg(name);
+            text = QStringLiteral(u"Das Installationspaket \u201E%1\u201C wurde nicht gefunden.").arg(name);
+            // A package named with --package may lie anywhere.
+            if (programFolder() == file.parent_path()) {
+                text += QStringLiteral(u"\rEs muss im selben Ordner liegen wie das Installationsprogramm.");
+            }
             break;
         case TXMLFileError::Kind::Unreadable:
             text = QStringLiteral(u"Das Installationspaket \u201E%1\u201C kann nicht gelesen werden: %2.")

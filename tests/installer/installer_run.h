@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ struct InstallerResult {
     int exitCode = -1;
     std::string boxes;   // the NIRQ_MESSAGES file
     std::string errors;  // standard error
+    std::string output;  // standard output
 };
 
 class InstallerRun {
@@ -45,6 +47,8 @@ public:
 
     // The environment of the runs: the test's own, offscreen, with boxes recorded.
     QProcessEnvironment& environment() { return environment_; }
+    // The command line of the runs; none at first.
+    void setArguments(const QStringList& arguments) { arguments_ = arguments; }
 
     InstallerResult run(const std::optional<std::string>& answer = std::nullopt, int timeoutMs = 60'000) {
         QProcessEnvironment environment = environment_;
@@ -55,7 +59,7 @@ public:
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(QString::fromStdString(workFolder().string()));
-        process.start(QString::fromStdString(programToStart().string()), {});
+        process.start(QString::fromStdString(programToStart().string()), arguments_);
         InstallerResult result;
         if (!process.waitForFinished(timeoutMs)) {
             process.kill();
@@ -66,6 +70,7 @@ public:
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         result.boxes = readFile(boxFile());
         result.errors = process.readAllStandardError().toStdString();
+        result.output = process.readAllStandardOutput().toStdString();
         std::filesystem::remove(boxFile());
         return result;
     }
@@ -97,6 +102,7 @@ private:
     std::string appFolder_;
     TemporaryHome home_;
     QProcessEnvironment environment_;
+    QStringList arguments_;
 };
 
 }  // namespace nirq::testing

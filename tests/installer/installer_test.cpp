@@ -128,6 +128,52 @@ TEST(Installer, ThePackageIsTheOneBesideTheProgramNotInTheCurrentFolder) {
     EXPECT_EQ(result.boxes, "[Ausgabe] neben dem Programm\n");
 }
 
+TEST(Installer, PackageOptionRunsAnotherPackageNamedAbsoluteOrRelative) {
+    InstallerRun installer;
+    installer.setPackage(makeSetupPackage("main() { print('neben dem Programm'); }", {}));
+    writeTreeFile(makeSetupPackage("main() { print('ausprobiert'); }", {}),
+                  installer.workFolder() / "probe.nqsp");
+
+    installer.setArguments({QStringLiteral("--package"), QStringLiteral("probe.nqsp")});
+    testing::InstallerResult result = installer.run();
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.boxes, "[Ausgabe] ausprobiert\n");
+
+    const std::string missing = (installer.workFolder() / "fehlt.nqsp").string();
+    installer.setArguments({QStringLiteral("--package"), QString::fromStdString(missing)});
+    result = installer.run();
+    EXPECT_EQ(result.exitCode, 1);
+    // A package named on the command line need not lie beside the program.
+    EXPECT_EQ(result.boxes,
+              "[Fehler] Das Installationspaket \u201E" + missing + "\u201C wurde nicht gefunden.\n");
+}
+
+TEST(Installer, HelpAndVersionAnswerAndInstallNothingAndBadArgumentsEndWithTwo) {
+    InstallerRun installer;
+    installer.setPackage(demoPackage());
+    installer.setArguments({QStringLiteral("--help")});
+    testing::InstallerResult result = installer.run();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.output.find("Aufruf: installer [--package PAKET]"), std::string::npos) << result.output;
+    EXPECT_EQ(result.boxes, "");
+
+    installer.setArguments({QStringLiteral("--version")});
+    result = installer.run();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "Nirq-Installer 2.1\n");
+    EXPECT_FALSE(fs::exists(installer.home().home() / ".local/opt"));
+
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("setup.nqsp")}, QStringList{QStringLiteral("--paket")},
+          QStringList{QStringLiteral("--package")}}) {
+        installer.setArguments(arguments);
+        result = installer.run();
+        EXPECT_EQ(result.exitCode, 2) << arguments.join(u' ').toStdString();
+        EXPECT_NE(result.errors.find("installer --help"), std::string::npos) << result.errors;
+        EXPECT_EQ(result.boxes, "");
+    }
+}
+
 TEST(Installer, ScriptFunctionsHideHostFunctionsAndNamesAreCaseSensitive) {
     const struct {
         const char* script;

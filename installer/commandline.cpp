@@ -1,0 +1,69 @@
+#include "installer/commandline.h"
+
+#include <string_view>
+
+namespace nirq {
+
+const char* const kInstallerUsage =
+    "Aufruf: installer [--package PAKET]\n"
+    "\n"
+    "F\u00fchrt das Installationsskript eines Pakets aus: ohne Angabe das Paket setup.nqsp im Ordner\n"
+    "des Programms, mit --package die Datei PAKET (zum Ausprobieren eines Pakets).\n"
+    "\n"
+    "  --package PAKET  ein anderes Paket ausf\u00fchren als das neben dem Programm\n"
+    "  --help           diese Hilfe zeigen und nichts installieren\n"
+    "  --version        die Version zeigen und nichts installieren\n"
+    "\n"
+    "Umgebung:\n"
+    "  NIRQ_MESSAGES=DATEI  unbeaufsichtigt: Meldungen nicht zeigen, sondern als Zeilen an DATEI\n"
+    "                       anh\u00e4ngen und sofort beantworten\n"
+    "  NIRQ_ANSWER=yes|no   die Antwort auf Ja/Nein-Fragen dabei (Vorgabe: yes)\n"
+    "  NIRQ_PREFIX=ORDNER   wohin Laufwerke (C:\\...) und die Registrierung abgebildet werden\n"
+    "                       (Vorgabe: $XDG_DATA_HOME/nirq oder ~/.local/share/nirq)\n"
+    "\n"
+    "Status: 0, wenn das Skript zu Ende lief; 1, wenn das Paket fehlt oder besch\u00e4digt ist oder\n"
+    "ein Fehler das Skript beendete; 2 bei einem falschen Aufruf oder unbrauchbaren\n"
+    "Einstellungen f\u00fcr einen unbeaufsichtigten Lauf.\n"
+    "\n"
+    "Pakete baut nqsp, Skripte pr\u00fcft nqscript --check; siehe docs/packages.md und\n"
+    "docs/language.md.\n";
+
+std::string installerVersionText() {
+    return "Nirq-Installer " NIRQ_VERSION "\n";
+}
+
+InstallerCommandLine parseInstallerCommandLine(int argc, const char* const* argv) {
+    InstallerCommandLine line;
+    const auto fail = [&line](std::string error) {
+        line.action = InstallerCommandLine::Action::Error;
+        line.error = std::move(error);
+        return line;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            line.action = InstallerCommandLine::Action::Help;
+            return line;
+        }
+        if (argument == "--version") {
+            line.action = InstallerCommandLine::Action::Version;
+            return line;
+        }
+        if (argument == "--package") {
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+                return fail("--package braucht den Namen einer Paketdatei.");
+            }
+            if (line.package) {
+                return fail("--package darf nur einmal stehen.");
+            }
+            line.package = std::filesystem::absolute(argv[++i]);
+        } else if (argument.starts_with("--") || !argument.starts_with("-") || argument == "-") {
+            return fail("Unbekanntes Argument \u201e" + std::string(argument) + "\u201c.");
+        } else if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("-")) {
+            ++i;  // the value of Qt's option, as in "-platform offscreen"
+        }
+    }
+    return line;
+}
+
+}  // namespace nirq
