@@ -25,7 +25,10 @@ TForm1::TForm1(std::filesystem::path packageFile, InstallerHost& host)
       host_(host),
       Panel1(new QLabel(this)),
       Label1(new QLabel(Panel1)),
-      Timer1(new QTimer(this)) {
+      Timer1(new QTimer(this)),
+      NQOrdnerDialog1(host.messages()) {
+    NQOrdnerDialog1.Title = QStringLiteral(u"Zielordner w\u00E4hlen");
+    NQOrdnerDialog1.AllowNewDir = true;
     setWindowTitle(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(314, 113);
@@ -69,6 +72,22 @@ void TForm1::showError(std::string_view text) {
     host_.messages().showMessage(text, "Fehler", MessageIcon::Error, MessageButtons::Ok);
 }
 
+std::optional<std::string> TForm1::chooseFolder() {
+    if (!NQOrdnerDialog1.Execute()) {
+        return std::nullopt;
+    }
+    return qstringToAnsi(NQOrdnerDialog1.Directory);
+}
+
+// The script's forms are windows owned by this one.
+void TForm1::closeScriptWindows() {
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow()) {
+            child->close();
+        }
+    }
+}
+
 void TForm1::Timer1Timer() {
     Timer1->stop();
     // The start window vanishes but stays the owner of the script's windows.
@@ -77,6 +96,7 @@ void TForm1::Timer1Timer() {
     try {
         host_.runMain();
     } catch (...) {  // also what a click function inside a modal window threw
+        closeScriptWindows();
         showError(qstringToAnsi(errorMessage(std::current_exception())));
         status = 1;
     }

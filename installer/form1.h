@@ -7,14 +7,17 @@
 #include <filesystem>
 #include <functional>
 
+#include "installer/folderchooser.h"
 #include "installer/installerhost.h"
+#include "installer/nqordnerdialog.h"
 
 class QLabel;
 class QTimer;
 
 namespace nirq {
 
-class TForm1 : public QWidget {
+// The start window also owns the folder dialog through which the script asks for a folder.
+class TForm1 : public QWidget, public FolderChooser {
 public:
     // `host` runs the package's script and must outlive the form.
     TForm1(std::filesystem::path packageFile, InstallerHost& host);
@@ -29,6 +32,9 @@ public:
     // ended it. By default it ends the application's event loop with that status.
     std::function<void(int)> onFinished;
 
+    // NQOrdnerDialog1 asks; the folder, or nothing when the user cancelled.
+    std::optional<std::string> chooseFolder() override;
+
     // For tests: the texts of the start window.
     const QLabel& panel() const { return *Panel1; }
     const QLabel& label() const { return *Label1; }
@@ -36,12 +42,14 @@ public:
 private:
     void Timer1Timer();
     void showError(std::string_view text);
+    void closeScriptWindows();
 
     std::filesystem::path packageFile_;
     InstallerHost& host_;
     QLabel* Panel1;
     QLabel* Label1;
     QTimer* Timer1;
+    TNQOrdnerDialog NQOrdnerDialog1;
 };
 
 }  // namespace nirq

@@ -9,7 +9,8 @@
 
 #include "installer/commandline.h"
 #include "installer/form1.h"
-#include "installer/windowfunctions.h"
+#include "installer/scriptwindows.h"
+#include "installer/unattendedinstall.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
 #include "platform/knownfolders.h"
@@ -90,9 +91,19 @@ int runInstaller(int argc, char** argv) {
     if (!package) {
         return finalStatus(1, unattended);
     }
+    const bool unattendedRun = unattended.sink != nullptr;
+    UnattendedInstall install = unattendedInstallFromEnvironment(applicationMessages(), unattendedRun);
+    if (!install.error.empty()) {
+        std::fprintf(stderr, "installer: %s\n", install.error.c_str());
+        return 2;
+    }
+
     InstallerHost host(applicationMessages());
-    host.addFunctions(windowFunctions());
     TForm1 form(*package, host);
+    ScriptWindows windows(host, form);
+    windows.setUnattended(unattendedRun, install.clicks ? &*install.clicks : nullptr);
+    host.addFunctions(windows.functions());
+    host.addFunctions(folderFunctions(install.folders ? *install.folders : static_cast<FolderChooser&>(form)));
     if (!form.FormCreate()) {
         return finalStatus(1, unattended);
     }

@@ -1,13 +1,14 @@
 #pragma once
 // The installer without its windows: the package, the interpreter with the host library, the
-// uninstall data. The start window loads a package through it and runs the script's "main";
-// the window functions join its library before the package is loaded.
+// uninstall data and the table of the script's windows and controls. The start window loads a package through
+// it and runs the script's "main"; the window functions join its library before the package is loaded.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "installer/controltable.h"
 #include "installer/installactions.h"
 #include "installer/uninstalllist.h"
 #include "package/xml.h"
@@ -39,6 +40,7 @@ public:
     const TCInterpreter& interpreter() const { return CInterpreter1; }
     const TXML& package() const { return XML1; }
     MessageSink& messages() { return messages_; }
+    ControlTable& controls() { return ControlTable_; }
 
 private:
     MessageSink& messages_;
@@ -48,6 +50,7 @@ private:
     TextFunctions textFunctions_;
     InstallActions installActions_;
     HostLibrary hostLibrary_;
+    ControlTable ControlTable_;
 };
 
 }  // namespace nirq

@@ -29,8 +29,9 @@ public:
     explicit HideWatcher(QEventLoop& loop) : loop_(loop) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Hide) {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Minimising sends a hide event too, but the window stays visible.
+        if (event->type() == QEvent::Hide && !static_cast<QWidget*>(watched)->isVisible()) {
             loop_.exit(0);
         }
         return false;

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "installer/hostcatalogue.h"
-#include "installer/windowfunctions.h"
+#include "installer/scriptwindows.h"
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
 #include "script/engine.h"
@@ -46,9 +46,13 @@ protected:
 
 QApplication* Form1Test::application_ = nullptr;
 
+// Wired as the installer program wires it, with the start window asking for folders.
 TEST_F(Form1Test, EveryCatalogueFunctionIsRegisteredInOrderAfterTheScriptsOwn) {
     InstallerHost host(boxes_);
-    host.addFunctions(windowFunctions());
+    TForm1 form(home_.root() / "setup.nqsp", host);
+    ScriptWindows windows(host, form);
+    host.addFunctions(windows.functions());
+    host.addFunctions(folderFunctions(form));
     ASSERT_EQ(host.load(package("int eigene() { return 1; }\nmain() { }")), std::nullopt);
     const std::vector<tFunctionEntry>& table = host.interpreter().engine().functions();
     ASSERT_EQ(table.size(), 2u + hostCatalogue().size());

@@ -1,0 +1,48 @@
+#pragma once
+// The Qt widgets behind the script's control kinds, and what they need beyond Qt's own: forms
+// that remember whether to appear centred, labels that size themselves to their caption, and
+// alignment of panels and pictures to an edge of their parent.
+
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+class QLabel;
+
+namespace nirq {
+
+// A script's form: a window with a fixed border, the system menu and a minimise button.
+class ScriptForm : public QWidget {
+public:
+    ScriptForm(QWidget* owner, std::string name);
+
+    const std::string& name() const { return name_; }
+    // CenterForm: the form appears in the middle of the screen whenever it is shown.
+    void setCentred() { centred_ = true; }
+    // Shows the form, centred if asked for, and brings it to the front.
+    void showInFront();
+
+private:
+    std::string name_;
+    bool centred_ = false;
+};
+
+// A script text as the screen shows it; carriage returns (and CR LF) break lines.
+QString captionText(std::string_view ansi);
+
+// Sizes a label to its caption; with word wrap only its height follows.
+void fitLabel(QLabel& label);
+
+// The picture of a new image: 50 x 50, lime green inside a one-pixel black outline.
+QPixmap placeholderPicture();
+
+enum class ControlAlign { None, Top, Bottom, Right, Client };
+
+// Aligns `control` to an edge of its parent, or makes it fill the room the others leave, now and
+// whenever the parent changes size.
+void setControlAlign(QWidget& control, ControlAlign align);
+// Lays out the aligned children of `parent` again (after one of them moved, changed size or
+// came or went).
+void alignChildren(QWidget& parent);
+
+}  // namespace nirq
