@@ -90,6 +90,7 @@ std::vector<HostFunction> ScriptWindows::functions() {
             control->resize(size);
             relayoutAround(*control);
         }
+        alignChildren(*control);  // a hidden window hears of its new size only when shown
     });
     add("SetColor", [this](HostCall& call) {
         const QColor color = colorOf(call.integer("i1"));
