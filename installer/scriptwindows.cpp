@@ -431,6 +431,9 @@ void ScriptWindows::playClicks(ScriptForm& form) {
     bool clicked = false;
     while (!clicked && waiting && waiting->isVisible()) {
         const ClickStep* step = clicks_->next();
+        if (!step && !unattended_) {
+            return;  // a person goes on from here
+        }
         if (!step) {
             throw scriptError(QStringLiteral(u"Die Datei aus NIRQ_CLICKS gibt keinen Klick mehr f\u00FCr das "
                                              u"wartende Fenster \u201E%1\u201C.")

@@ -33,8 +33,9 @@ public:
     // The window functions of the catalogue, bound to this object.
     std::vector<HostFunction> functions();
 
-    // An unattended run: a modal window that waits for input ends the run, unless `clicks`
-    // (which must outlive this object) gives the clicks.
+    // `clicks` (which must outlive this object, or null) clicks through modal windows. In an
+    // unattended run a modal window that waits when no click is left ends the run; otherwise
+    // the person at the screen goes on.
     void setUnattended(bool unattended, ClickScript* clicks);
 
     // Run the control's click or double-click function, if it has one.

@@ -18,6 +18,7 @@
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
 #include "platform/handlerguard.h"
+#include "script/engine.h"
 #include "support/boxrecorder.h"
 #include "support/temporaryhome.h"
 
@@ -83,7 +84,7 @@ public:
     }
     std::string global(std::string_view name) {
         return BlockToString(
-            host_.interpreter().Evaluate(name, host_.interpreter().GlobalScope()).stringValue);
+            host_.interpreter().engine().Evaluate(name, host_.interpreter().GlobalScope()).stringValue);
     }
 
     ScriptWindows& windows() { return windows_; }
