@@ -23,7 +23,7 @@ constexpr HostParameter i1 = intParameter("i1");
 constexpr HostParameter x = intParameter("x");
 constexpr HostParameter y = intParameter("y");
 
-constexpr std::array<HostSignature, 66> kCatalogue = {{
+constexpr std::array<HostSignature, kDesignHostFunctionCount + 2> kCatalogue = {{
     text("print"),
     text("length"),
     text("random"),
@@ -90,6 +90,9 @@ constexpr std::array<HostSignature, 66> kCatalogue = {{
     {"SetChecked", T::Null, {s1, b1}},
     {"SetProgress", T::Null, {s1, i1}},
     text("substr"),
+    // Linux additions, registered after the design's functions.
+    {"SetLinkIcon", T::Bool, {s1, s2}},
+    {"SetLinkTerminal", T::Bool, {s1, b1}},
 }};
 
 }  // namespace

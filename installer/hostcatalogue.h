@@ -1,12 +1,14 @@
 #pragma once
-// The installer's 66 host functions as package scripts see them: name, result type and
-// parameters, in the order the installer registers them. The installer registers exactly these,
-// the script checker checks calls against them and the language reference lists them.
+// The installer's host functions as package scripts see them: name, result type and
+// parameters, in the order the installer registers them: the design's 66, then the Linux
+// additions for launchers. The installer registers exactly these, the script checker checks
+// calls against them and the language reference lists them.
 //
 //     for (const HostSignature& function : hostCatalogue()) {
 //         use(function.name, function.result, function.parameters());
 //     }
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -14,6 +16,9 @@
 #include "script/host_library.h"
 
 namespace nirq {
+
+// The design's functions come first; the Linux additions follow them.
+inline constexpr std::size_t kDesignHostFunctionCount = 66;
 
 std::span<const HostSignature> hostCatalogue();
 

@@ -162,6 +162,20 @@ void InstallActions::createLink(std::string_view linkFile, std::string_view targ
     uninstall_.addLine("dateien", linkFile);
 }
 
+bool InstallActions::SetLinkIcon(std::string_view linkFile, std::string_view iconFile) {
+    std::error_code failed;
+    std::filesystem::path icon = nativePath(iconFile);
+    if (icon.empty() || !std::filesystem::is_regular_file(icon, failed)) {
+        return false;
+    }
+    icon = std::filesystem::absolute(icon, failed);  // the desktop resolves no relative paths
+    return !failed && setLauncherValue(nativePath(linkFile), "Icon", icon.string());
+}
+
+bool InstallActions::SetLinkTerminal(std::string_view linkFile, bool inTerminal) {
+    return setLauncherValue(nativePath(linkFile), "Terminal", inTerminal ? "true" : "false");
+}
+
 void InstallActions::WriteRegistryString(std::string_view valuePath, std::string_view text) {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {

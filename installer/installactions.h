@@ -26,6 +26,12 @@ public:
 
     void InstallFile(std::string_view packagePath, std::string_view targetFile);
     void createLink(std::string_view linkFile, std::string_view target);
+    // Linux additions for launchers made by createLink: the icon (a picture file, typically
+    // installed by the script) and whether the program runs in a terminal. False, with nothing
+    // changed, when the launcher or the icon file does not exist or the launcher cannot be
+    // rewritten.
+    bool SetLinkIcon(std::string_view linkFile, std::string_view iconFile);
+    bool SetLinkTerminal(std::string_view linkFile, bool inTerminal);
     void WriteRegistryString(std::string_view valuePath, std::string_view text);
     void ShellExecute(std::string_view file, std::string_view parameters, std::string_view folder);
     void AddToUninstallData(std::string_view section, std::string_view line);

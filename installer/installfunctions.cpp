@@ -15,6 +15,10 @@ std::vector<HostFunction> installFunctions(InstallActions& actions) {
         call.returnNothing();
     });
     add("createLink", [a](HostCall& call) { a->createLink(call.text("s1"), call.text("s2")); });
+    add("SetLinkIcon",
+        [a](HostCall& call) { call.returnBool(a->SetLinkIcon(call.text("s1"), call.text("s2"))); });
+    add("SetLinkTerminal",
+        [a](HostCall& call) { call.returnBool(a->SetLinkTerminal(call.text("s1"), call.flag("b1"))); });
     add("WriteRegistryString",
         [a](HostCall& call) { a->WriteRegistryString(call.text("s1"), call.text("s2")); });
     add("ShellExecute",

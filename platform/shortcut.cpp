@@ -1,6 +1,8 @@
 #include "platform/shortcut.h"
 
 #include <QString>
+#include <fstream>
+#include <iterator>
 
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
@@ -75,6 +77,45 @@ bool createShortcut(const std::filesystem::path& linkFile, std::string_view targ
     const std::string name = displayPath(linkFile.stem());  // only shown
     return writeFileAtomically(linkFile, launcherFileText(name, native, description), FileMode::Executable,
                                false, error);
+}
+
+bool setLauncherValue(const std::filesystem::path& linkFile, std::string_view key, std::string_view value) {
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(linkFile, failed)) {
+        return false;
+    }
+    std::ifstream in(linkFile, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.good() && !in.eof()) {
+        return false;
+    }
+    // The lines of the group run from the line after its header to the next header.
+    const std::string header = "[Desktop Entry]\n";
+    const std::size_t group = text.starts_with(header) ? 0 : text.find("\n" + header);
+    if (group == std::string::npos) {
+        return false;
+    }
+    std::size_t end = text.find("\n[", group + 1);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (end == text.size() && !text.ends_with('\n')) {
+        text += '\n';
+        end = text.size();
+    }
+    const std::string line =
+        std::string(key) + "=" +
+        escapedValue(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())))
+            .toUtf8()
+            .toStdString() +
+        "\n";
+    const std::string prefix = "\n" + std::string(key) + "=";
+    const std::size_t earlier = text.substr(0, end).find(prefix, group);
+    if (earlier != std::string::npos) {
+        const std::size_t start = earlier + 1;
+        text.replace(start, text.find('\n', start) + 1 - start, line);
+    } else {
+        text.insert(end, line);
+    }
+    return writeFileAtomically(linkFile, text, FileMode::Executable);
 }
 
 }  // namespace nirq

@@ -20,4 +20,10 @@ std::string launcherFileText(std::string_view name, const std::filesystem::path&
 bool createShortcut(const std::filesystem::path& linkFile, std::string_view target,
                     std::string_view description, std::string* error = nullptr);
 
+// Sets `key` in the [Desktop Entry] group of the launcher file `linkFile` to `value` (UTF-8,
+// written with the format's escapes), in place of an earlier setting of it; the file stays
+// executable. False, with nothing written, when the file is missing, is no launcher file or
+// cannot be replaced.
+bool setLauncherValue(const std::filesystem::path& linkFile, std::string_view key, std::string_view value);
+
 }  // namespace nirq

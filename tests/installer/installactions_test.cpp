@@ -159,6 +159,30 @@ TEST_F(InstallActionsTest, LinksAreLauncherFilesRecordedWithTheirFolders) {
     EXPECT_EQ(recorded()[4], "C:\\Menue\\Nirq\\Kaputt.desktop");
 }
 
+TEST_F(InstallActionsTest, LinkIconAndTerminalRewriteTheLauncherAndRecordNothingMore) {
+    actions_.InstallFile("xml.binfiles.file[1].bin", "C:\\Nirq\\icon.png");
+    actions_.createLink("C:\\Menue\\Spiel.desktop", "C:\\Nirq\\schollix");
+    const Lines before = recorded();
+
+    EXPECT_TRUE(actions_.SetLinkIcon("C:\\Menue\\Spiel.desktop", "C:\\Nirq\\icon.png"));
+    EXPECT_TRUE(actions_.SetLinkTerminal("C:\\Menue\\Spiel.desktop", true));
+    EXPECT_TRUE(actions_.SetLinkTerminal("C:\\Menue\\Spiel.desktop", false));  // replaces the first
+    EXPECT_EQ(readFile(drive("Menue/Spiel.desktop")),
+              "[Desktop Entry]\nType=Application\nName=Spiel\nExec=\"" + drive("Nirq/schollix").string() +
+                  "\"\nComment=Link by Nirq\nIcon=" + drive("Nirq/icon.png").string() + "\nTerminal=false\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(drive("Menue/Spiel.desktop").c_str(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXUSR);
+    EXPECT_EQ(recorded(), before);
+
+    // No launcher, no icon file, or a file that is no launcher: nothing changes.
+    EXPECT_FALSE(actions_.SetLinkIcon("C:\\Menue\\Fehlt.desktop", "C:\\Nirq\\icon.png"));
+    EXPECT_FALSE(actions_.SetLinkIcon("C:\\Menue\\Spiel.desktop", "C:\\Nirq\\fehlt.png"));
+    EXPECT_FALSE(actions_.SetLinkTerminal("C:\\Nirq\\icon.png", true));
+    EXPECT_EQ(readFile(drive("Nirq/icon.png")), std::string("Hallo\0Welt", 10));
+    EXPECT_FALSE(fs::exists(drive("Menue/Fehlt.desktop")));
+}
+
 TEST_F(InstallActionsTest, StandardFoldersAreNativeAndRecordNothing) {
     EXPECT_EQ(actions_.getDesktopDir(), (home_.home() / "Desktop").string());
     EXPECT_EQ(actions_.getStartmenuDir(), (home_.home() / ".local/share/applications").string());

@@ -19,12 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(HostCatalogue, Has66UniqueNamesInRegistrationOrderAndFindsThemExactly) {
+TEST(HostCatalogue, HasTheDesigns66ThenTheLinuxAdditionsUniqueAndFindsThemExactly) {
     const std::span<const HostSignature> catalogue = hostCatalogue();
-    ASSERT_EQ(catalogue.size(), 66u);
+    ASSERT_EQ(kDesignHostFunctionCount, 66u);
+    ASSERT_EQ(catalogue.size(), 68u);
     EXPECT_EQ(catalogue.front().name, "print");
     EXPECT_EQ(catalogue[41].name, "ShowFolderDialog");
-    EXPECT_EQ(catalogue.back().name, "substr");
+    EXPECT_EQ(catalogue[65].name, "substr");
+    EXPECT_EQ(catalogue[66].name, "SetLinkIcon");
+    EXPECT_EQ(catalogue[67].name, "SetLinkTerminal");
     std::set<std::string_view> names;
     for (const HostSignature& function : catalogue) {
         EXPECT_TRUE(names.insert(function.name).second) << function.name;
