@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs the main job: the installer on the demo
-# package build/bin/setup.nqsp. The demo installs into a sandbox below build/demo, not into
-# your home folder. Without a display it runs offscreen and unattended, and prints what happened.
+# Sets up the machine, builds everything and runs the main job: the installer sets up the game
+# Schollix from the demo package (build/bin/setup.nqsp, made from examples/schollix), and the
+# installed game starts and plays. Everything happens in a sandbox below build/demo, not in your
+# home folder. Without a display the installer runs offscreen and clicks through its pages by
+# itself (examples/schollix/klicks.txt), the installed game plays by itself for a while, and the
+# script prints what happened.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
@@ -21,25 +24,50 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 export NIRQ_PREFIX="$demo/prefix" HOME="$demo/home"
 export XDG_DATA_HOME="$demo/home/.local/share" XDG_CONFIG_HOME="$demo/home/.config"
+unattended=no
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "== No display: the installer runs offscreen; its questions are answered with yes."
-  export QT_QPA_PLATFORM=offscreen NIRQ_MESSAGES="$demo/boxes.txt"
+  unattended=yes
+  echo "== No display: the installer runs offscreen and clicks through its pages by itself;"
+  echo "   the folder dialog answers $HOME/Spiele, questions are answered with yes."
+  mkdir -p "$HOME/Spiele"
+  export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy NIRQ_MESSAGES="$demo/boxes.txt"
+  export NIRQ_CLICKS="$PWD/examples/schollix/klicks.txt" NIRQ_FOLDER="$HOME/Spiele"
 fi
 
+# As a download would have it: the installer and its package in a folder of their own.
+download="$demo/download"
+mkdir -p "$download"
+cp build/bin/installer build/bin/setup.nqsp "$download/"
 status=0
-build/bin/installer || status=$?
-sleep 0.5  # the demo program that the installer may start writes its greeting meanwhile
+"$download/installer" || status=$?
 
 if [ -f "$demo/boxes.txt" ]; then
-  echo "== Message boxes"
+  echo "== Message boxes of the installer"
   cat "$demo/boxes.txt"
 fi
-echo "== Files in the sandbox $demo"
-(cd "$demo" && find home prefix -type f | sort)
-uninstall_data="$demo/home/.local/opt/Nirq-Demo/deinstall.dat"
-if [ -f "$uninstall_data" ]; then
-  echo "== Uninstall data (Windows-1252, CR LF)"
-  iconv -f WINDOWS-1252 -t UTF-8 "$uninstall_data" | tr -d '\r'
-fi
 echo "== The installer ended with status $status"
+game=$(find "$HOME" -path '*/Schollix/schollix' -type f -print -quit)
+if [ -z "$game" ]; then
+  echo "== Schollix was not installed."
+  exit "$status"
+fi
+folder=$(dirname "$game")
+echo "== Schollix is installed in $folder"
+(cd "$folder" && find . -type f | sort)
+echo "== Launchers"
+find "$HOME" -name 'Schollix.desktop' | sort
+echo "== Uninstall data (Windows-1252, CR LF)"
+iconv -f WINDOWS-1252 -t UTF-8 "$folder/deinstall.dat" | tr -d '\r'
+
+if [ "$unattended" = yes ]; then
+  echo "== The installed game starts offscreen and plays by itself for 30 seconds"
+  NIRQ_MESSAGES="$demo/game-boxes.txt" "$game" --autoplay 30 --seed 2004 || status=$?
+  if [ -s "$demo/game-boxes.txt" ]; then
+    echo "== Message boxes of the game"
+    cat "$demo/game-boxes.txt"
+  fi
+else
+  echo "== Start Schollix again from the applications menu of the sandbox, or with"
+  echo "   HOME=$HOME $game"
+fi
 exit "$status"

@@ -253,23 +253,6 @@ TEST(Installer, StartMenuItemsFillTheScriptsArrayOrLeaveItAsItWas) {
     }
 }
 
-TEST(Installer, TheDemoPackageInstalls) {
-    InstallerRun installer;
-    installer.copyPackage(NIRQ_DEMO_PACKAGE);
-    const testing::InstallerResult result = installer.run();
-    ASSERT_EQ(result.exitCode, 0) << result.errors;
-    const fs::path folder = installer.home().home() / ".local/opt/Nirq-Demo";
-    EXPECT_EQ(result.boxes, utf8(u8"[Frage] Möchten Sie die Nirq-Demo 2.1 installieren?\n"
-                                 u8"[Ausgabe] Die Nirq-Demo 2.1 wurde in ") +
-                                folder.string() +
-                                utf8(u8" installiert (290 Bytes Liesmich-Datei).\n"
-                                     u8"[Frage] Möchten Sie die Nirq-Demo jetzt starten?\n"));
-    EXPECT_EQ(readFile(folder / "liesmich.txt").size(), 290u);
-    EXPECT_TRUE(fs::exists(folder / "nirq-demo"));
-    EXPECT_TRUE(fs::exists(installer.home().home() / "Desktop/Nirq-Demo.desktop"));
-    EXPECT_EQ(readFile(folder / "deinstall.dat").rfind("// Informationen zur Deinstallation\r\n", 0), 0u);
-}
-
 TEST(Installer, WrongUnattendedSettingsStopBeforeAnythingRuns) {
     InstallerRun installer;
     installer.setPackage(demoPackage());

@@ -35,6 +35,8 @@ std::vector<PictureRecipe> allRecipes() {
     add("ordnerbild.png", drawFolderGlyph);
     add("titel.jpg", drawTitlePicture);
     add("hersteller.jpg", drawMakerPicture);
+    // The title picture for the demo package's welcome page: setup packages carry BMP pictures.
+    add("titel.bmp", drawTitlePicture);
     add("schollix.png", drawGameIcon);
     add("banner1.jpg", [] { return drawBanner(1); });
     add("banner2.jpg", [] { return drawBanner(2); });

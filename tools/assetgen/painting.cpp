@@ -1,5 +1,6 @@
 #include "tools/assetgen/painting.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
 
@@ -65,6 +66,15 @@ void paintRichText(QPainter& painter, const QString& text, const QFont& font, QP
     painter.setBrush(fill);
     painter.drawPath(path);
     painter.restore();
+}
+
+void paintCard(QPainter& painter, const QRectF& card, double radius, double rimWidth) {
+    QLinearGradient face(card.topLeft(), card.bottomLeft());
+    face.setColorAt(0, QColor(44, 52, 86));
+    face.setColorAt(1, QColor(16, 18, 36));
+    painter.setPen(QPen(QColor(150, 160, 210), rimWidth));
+    painter.setBrush(face);
+    painter.drawRoundedRect(card, radius, radius);
 }
 
 }  // namespace nirq::assetgen

@@ -37,6 +37,10 @@ QFont titleFont(double pixels, int weight = QFont::Bold);
 void paintRichText(QPainter& painter, const QString& text, const QFont& font, QPointF at, const QBrush& fill,
                    const QColor& outline, double outlineWidth);
 
+// A card of deep blue that darkens downwards, with rounded corners and a light blue rim: the
+// ground of the maker's picture and of the game's icon.
+void paintCard(QPainter& painter, const QRectF& card, double radius, double rimWidth);
+
 // The width `text` takes in `font`.
 double textWidth(const QString& text, const QFont& font);
 

@@ -81,13 +81,7 @@ QImage drawTitlePicture() {
 
 QImage drawMakerPicture() {
     const QImage maker = renderSupersampled(QSize(100, 61), 4, Qt::white, [](QPainter& painter) {
-        const QRectF card(1, 1, 98, 59);
-        QLinearGradient face(card.topLeft(), card.bottomLeft());
-        face.setColorAt(0, QColor(44, 52, 86));
-        face.setColorAt(1, QColor(16, 18, 36));
-        painter.setPen(QPen(QColor(150, 160, 210), 1.0));
-        painter.setBrush(face);
-        painter.drawRoundedRect(card, 7, 7);
+        paintCard(painter, QRectF(1, 1, 98, 59), 7, 1.0);
         paintStone(painter, StoneKind::Blue, QPointF(21, 25), 22, 22);
         paintStone(painter, StoneKind::Gold, QPointF(29, 35), 16, 16);
         const QFont font = titleFont(27);

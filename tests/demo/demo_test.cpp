@@ -1,0 +1,72 @@
+// The demo as a new user meets it: the installer with the Schollix package clicks through its
+// pages (scripted clicks, the folder dialog answered), and the installed game starts and plays.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <filesystem>
+#include <string>
+
+#include "installer/installer_run.h"
+
+namespace nirq {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+
+bool enthaelt(const std::string& text, const std::string& teil) {
+    return text.find(teil) != std::string::npos;
+}
+
+TEST(Demo, InstallsSchollixThroughItsPagesAndTheInstalledGamePlays) {
+    testing::InstallerRun installer;
+    installer.copyPackage(NIRQ_DEMO_PACKAGE);
+    const fs::path spiele = installer.home().home() / "Spiele";
+    fs::create_directories(spiele);
+    installer.environment().insert(QStringLiteral("NIRQ_CLICKS"), QStringLiteral(NIRQ_DEMO_CLICKS));
+    installer.environment().insert(QStringLiteral("NIRQ_FOLDER"), QString::fromStdString(spiele.string()));
+    const testing::InstallerResult installation = installer.run();
+    ASSERT_EQ(installation.exitCode, 0) << installation.errors << installation.boxes;
+    EXPECT_EQ(installation.boxes, "[Ordner] " + spiele.string() + "/\n") << "the folder dialog, nothing else";
+
+    // The folder chosen in the folder dialog, every file of the game, nothing of the setup's own.
+    const fs::path ziel = spiele / "Schollix";
+    EXPECT_EQ(fs::status(ziel / "schollix").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    for (const char* datei : {"sounds/big_explosion.wav", "sounds/highscore.wav", "schollix.html",
+                              "hilfe/stGold.png", "schollix.png", "schollix.desktop"}) {
+        EXPECT_TRUE(fs::is_regular_file(ziel / datei)) << datei;
+    }
+    EXPECT_FALSE(fs::exists(ziel / "setup"));
+    const fs::path home = installer.home().home();
+    const std::string starter = readFile(home / ".local/share/applications/Schollix.desktop");
+    EXPECT_TRUE(enthaelt(starter, "Exec=\"" + (ziel / "schollix").string() + "\"")) << starter;
+    EXPECT_TRUE(enthaelt(starter, "Icon=" + (ziel / "schollix.png").string())) << starter;
+    EXPECT_TRUE(fs::exists(home / "Desktop/Schollix.desktop"));
+    const std::string deinstallation = readFile(ziel / "deinstall.dat");
+    EXPECT_EQ(deinstallation.rfind("// Informationen zur Deinstallation\r\n", 0), 0u);
+    EXPECT_TRUE(enthaelt(deinstallation, (ziel / "sounds/ende.wav").string() + "\r\n"));
+
+    // The installed game opens its window and plays a game by itself.
+    QProcess spiel;
+    QProcessEnvironment umgebung = installer.environment();
+    umgebung.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    umgebung.insert(QStringLiteral("NIRQ_MESSAGES"),
+                    QString::fromStdString((installer.home().root() / "spiel-boxen.txt").string()));
+    spiel.setProcessEnvironment(umgebung);
+    spiel.setWorkingDirectory(QString::fromStdString(home.string()));
+    spiel.start(
+        QString::fromStdString((ziel / "schollix").string()),
+        {QStringLiteral("--autoplay"), QStringLiteral("3"), QStringLiteral("--seed"), QStringLiteral("7")});
+    ASSERT_TRUE(spiel.waitForFinished(30'000)) << "the game did not end";
+    const std::string ausgabe = spiel.readAllStandardOutput().toStdString();
+    EXPECT_EQ(spiel.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(spiel.exitCode(), 0) << spiel.readAllStandardError().toStdString();
+    EXPECT_TRUE(enthaelt(ausgabe, "Spiel 1 beginnt.")) << ausgabe;
+    EXPECT_TRUE(enthaelt(ausgabe, "Nach 3 Sekunden: Spiel 1, Level 1, ")) << ausgabe;
+    EXPECT_TRUE(enthaelt(ausgabe, "Highscore (" + (ziel / "highscore.dat").string() + "):")) << ausgabe;
+    EXPECT_EQ(readFile(ziel / "highscore.dat").size(), 996u);
+    EXPECT_EQ(readFile(installer.home().root() / "spiel-boxen.txt"), "") << "the game ran without a box";
+}
+
+}  // namespace
+}  // namespace nirq
