@@ -1,6 +1,8 @@
 #include "installer/scriptwindows.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -10,7 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "installer/controlwidgets.h"
@@ -68,6 +72,17 @@ protected:
 private:
     std::function<void()> handler_;
 };
+
+// A window shown without waiting is drawn before the script goes on. The script may keep the
+// event loop busy (installing files) and only call Repaint, which draws nothing into a window
+// that the window system has not exposed yet. Input waits, so that no click function runs here.
+void waitUntilExposed(QWidget& form) {
+    QDeadlineTimer deadline(1000);
+    while (!(form.windowHandle() && form.windowHandle()->isExposed()) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+}
 
 }  // namespace
 
@@ -391,6 +406,7 @@ void ScriptWindows::showForm(std::string_view name, bool modal) {
             form->setWindowModality(Qt::NonModal);
         }
         form->showInFront();
+        waitUntilExposed(*form);
         form->repaint();
         return;
     }
