@@ -8,8 +8,6 @@
 #include <optional>
 
 #include "installer/commandline.h"
-#include "installer/form1.h"
-#include "installer/scriptwindows.h"
 #include "installer/unattendedinstall.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
@@ -47,6 +45,14 @@ std::optional<std::filesystem::path> packageBesideProgram() {
 }
 
 }  // namespace
+
+Installer::Installer(std::filesystem::path package, MessageSink& messages, FolderChooser* folders,
+                     bool unattended, ClickScript* clicks)
+    : host(messages), form(std::move(package), host), windows(host, form) {
+    windows.setUnattended(unattended, clicks);
+    host.addFunctions(windows.functions());
+    host.addFunctions(folderFunctions(folders ? *folders : static_cast<FolderChooser&>(form)));
+}
 
 int runInstaller(int argc, char** argv) {
     const InstallerCommandLine commandLine = parseInstallerCommandLine(argc, argv);
@@ -98,16 +104,12 @@ int runInstaller(int argc, char** argv) {
         return 2;
     }
 
-    InstallerHost host(applicationMessages());
-    TForm1 form(*package, host);
-    ScriptWindows windows(host, form);
-    windows.setUnattended(unattendedRun, install.clicks ? &*install.clicks : nullptr);
-    host.addFunctions(windows.functions());
-    host.addFunctions(folderFunctions(install.folders ? *install.folders : static_cast<FolderChooser&>(form)));
-    if (!form.FormCreate()) {
+    Installer installer(*package, applicationMessages(), install.folders.get(), unattendedRun,
+                        install.clicks ? &*install.clicks : nullptr);
+    if (!installer.form.FormCreate()) {
         return finalStatus(1, unattended);
     }
-    form.show();
+    installer.form.show();
     try {
         return finalStatus(execApplication(), unattended);
     } catch (...) {
