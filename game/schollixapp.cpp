@@ -16,6 +16,7 @@
 #include "game/formmain.h"
 #include "game/highscoreort.h"
 #include "platform/codepage.h"
+#include "platform/consolemessages.h"
 #include "platform/handlerguard.h"
 #include "platform/messagebox.h"
 #include "platform/unattended.h"
@@ -100,7 +101,14 @@ int runSchollix(int argc, char** argv) {
         std::fprintf(stderr, "schollix: %s\n", unbeaufsichtigt.error.c_str());
         return 2;
     }
-    const ScopedApplicationMessages meldungen(unbeaufsichtigt.sink.get());
+    // A game that plays by itself waits for nobody: its boxes become lines on standard error,
+    // unless NIRQ_MESSAGES records them.
+    ConsoleMessages konsole(stderr);
+    MessageSink* sink = unbeaufsichtigt.sink.get();
+    if (sink == nullptr && optionen->Autoplay) {
+        sink = &konsole;
+    }
+    const ScopedApplicationMessages meldungen(sink);
 
     TformMain::Einstellungen einstellungen;
     einstellungen.Programmordner = QCoreApplication::applicationDirPath().toStdString();

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "check_command.h"
-#include "console_messages.h"
 #include "platform/codepage.h"
+#include "platform/consolemessages.h"
 #include "script/interpreter.h"
 #include "script/text_functions.h"
 #include "script_file.h"

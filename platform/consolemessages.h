@@ -1,4 +1,5 @@
 #pragma once
+// Message boxes for programs that run without a person at a console: each box becomes a line.
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "console_messages.h"
+#include "platform/consolemessages.h"
 
 namespace nirq {
 
