@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test, fuzz and benchmark.
 # Run as root (or with sudo available). Installs only what is missing, so a second run is quick.
+# `./setup.sh --tools` installs only what building and packaging the programs needs.
 set -euo pipefail
 
-packages=(
+tool_packages=(
   # language and build
   cmake ninja-build g++ pkg-config
   # desktop class library, its German texts, pictures
   qt6-base-dev qt6-translations-l10n libgl-dev libjpeg62-turbo-dev
   # sound output
   libsdl2-dev
+  # cpack -G DEB finds the package's library dependencies with dpkg-shlibdeps
+  dpkg-dev
+)
+
+packages=(
+  "${tool_packages[@]}"
   # tests, benchmarks, fuzzing and sanitizers
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # a real window for screenshots, fonts named by the forms
@@ -23,6 +30,8 @@ packages=(
 benchmark_packages=(lua5.4)
 if [ "${1:-}" = "--bench" ]; then
   packages+=("${benchmark_packages[@]}")
+elif [ "${1:-}" = "--tools" ]; then
+  packages=("${tool_packages[@]}")
 fi
 
 missing=()
