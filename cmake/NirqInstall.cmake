@@ -35,8 +35,8 @@ endfunction()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/language.md
               ${CMAKE_SOURCE_DIR}/docs/packages.md ${CMAKE_SOURCE_DIR}/docs/platform.md
         DESTINATION ${NIRQ_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/examples/tour.nqs DESTINATION ${NIRQ_INSTALL_DOCDIR}/examples)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/demo DESTINATION ${NIRQ_INSTALL_DOCDIR}/examples)
+install(FILES ${CMAKE_SOURCE_DIR}/examples/tour.nqs ${CMAKE_SOURCE_DIR}/examples/schollix/setup.nqs
+        DESTINATION ${NIRQ_INSTALL_DOCDIR}/examples)
 
 # cpack -G DEB (in the build folder): one package "nirq" with the programs, manual pages and
 # documents, its library dependencies found by dpkg-shlibdeps.

@@ -16,18 +16,20 @@ for program in installer nqsp nqscript; do
   [ -f "$work/usr/share/man/man1/$program.1.gz" ] || fail "the manual page of $program is not installed"
 done
 docs=$work/usr/share/doc/nirq
-for file in README.md language.md packages.md platform.md examples/tour.nqs examples/demo/setup.nqs; do
+for file in README.md language.md packages.md platform.md examples/tour.nqs examples/setup.nqs; do
   [ -f "$docs/$file" ] || fail "$file is not installed"
 done
 
-"$bin/nqscript" --check "$docs/examples/tour.nqs" || fail "the installed tour does not pass the check"
+"$bin/nqscript" --check "$docs/examples/tour.nqs" "$docs/examples/setup.nqs" \
+  || fail "the installed examples do not pass the check"
 "$bin/installer" --version | grep -q "^Nirq-Installer " || fail "installer --version"
 
 mkdir -p "$work/paket"
+printf "Hallo aus dem Paket\n" > "$work/paket/liesmich.txt"
 printf "main() {\n  InstallFile('xml.binfiles.file[1].bin', 'C:\\\\Test\\\\liesmich.txt');\n  print('fertig');\n}\n" \
   > "$work/paket/setup.nqs"
 "$bin/nqsp" build --strict --script "$work/paket/setup.nqs" \
-  --file "liesmich=$docs/examples/demo/files/liesmich.txt" -o "$work/paket/test.nqsp" > /dev/null \
+  --file "liesmich=$work/paket/liesmich.txt" -o "$work/paket/test.nqsp" > /dev/null \
   || fail "the installed nqsp does not build the package"
 
 # Nothing lies beside the installed installer: the package is the one --package names.
@@ -38,6 +40,6 @@ chmod 700 "$work/runtime"
     NIRQ_MESSAGES="$work/boxes.txt" "$bin/installer" --package paket/test.nqsp ) \
   || fail "the installed installer ended with status $?: $(cat "$work/boxes.txt" 2>/dev/null)"
 [ "$(cat "$work/boxes.txt")" = "[Ausgabe] fertig" ] || fail "unexpected boxes: $(cat "$work/boxes.txt")"
-cmp -s "$work/prefix/drive_c/Test/liesmich.txt" "$docs/examples/demo/files/liesmich.txt" \
+cmp -s "$work/prefix/drive_c/Test/liesmich.txt" "$work/paket/liesmich.txt" \
   || fail "the package's file was not installed"
 echo "install test: the installed programs build and run a package"
