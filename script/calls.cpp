@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "script/engine.h"
+#include "script/expression_tree.h"
+#include "script/plan.h"
 #include "script/run_guards.h"
 
 namespace nirq {
@@ -49,14 +51,28 @@ const tParameter& descriptor(const tFunctionEntry& entry, std::size_t k) {
     return k < entry.parameters.size() ? entry.parameters[k] : kNone;
 }
 
+// Element j (from 1) of an array value, or nullptr where the table has none.
+const tElement* elementOf(const tArrayPart& array, int32_t j) {
+    const auto slot = static_cast<std::size_t>(j - 1);
+    return array.elements && slot < array.elements->entries.size() ? &array.elements->entries[slot] : nullptr;
+}
+
 // The field of `type` taken from an array element, zero when the element has another type.
-tErgebnis elementAs(ScriptType type, const tElement* element) {
-    tErgebnis record;
+tScalar elementAs(ScriptType type, const tElement* element) {
+    tScalar record;
     record.typeCode = type;
     if (element) {
         record.storeKeepingType(*element);
     }
     return record;
+}
+
+// As the text "SYSTEM." + name, trimmed: only blanks at the name's end go.
+std::string_view hostCode(std::string_view name) {
+    while (!name.empty() && static_cast<unsigned char>(name.back()) <= 32) {
+        name.remove_suffix(1);
+    }
+    return name;
 }
 
 }  // namespace
@@ -75,28 +91,69 @@ void ScriptEngine::CallFunction(std::string_view name, tScope& callerScope, tErg
     DepthGuard depth(*this, DepthGuard::Kind::Call);
     countStep();
 
-    tScope callScope;
+    ScopeLease callScope(*this);
     const std::string_view arguments = argumentList(argumentText);
     const bool hasArguments = !arguments.empty();
     if (hasArguments) {
-        bindArguments(*entry, arguments, callerScope, callScope);
+        bindArguments(*entry, arguments, callerScope, callScope.scope());
     }
-
-    currentFunction_ = entry->name;
-    if (entry->hostFlag) {
-        // As the text "SYSTEM." + name, trimmed: only blanks at the name's end go.
-        std::string_view code = entry->name;
-        while (!code.empty() && static_cast<unsigned char>(code.back()) <= 32) {
-            code.remove_suffix(1);
-        }
-        runHost(code, callScope, result);
-    } else {
-        ExecuteBlock(entry->body, callScope, result);
-    }
-
+    enter(*entry, callScope.scope(), result);
     if (hasArguments) {
-        writeBackArguments(*entry, arguments, callerScope, callScope);
+        writeBackArguments(*entry, arguments, callerScope, callScope.scope());
     }
+}
+
+// A call written in the program, on the planned path: as CallFunction, with the function and
+// the split of the arguments kept at the call site.
+void ScriptEngine::callAt(const ExprNode& node, tScope& callerScope, tErgebnis& result) {
+    CallSite& site = node.call;
+    if (!site.function) {
+        site.function = findFunction(node.callName);
+        if (!site.function) {
+            return;
+        }
+    }
+    const tFunctionEntry& entry = *site.function;
+    DepthGuard depth(*this, DepthGuard::Kind::Call);
+    countStep();
+
+    if (!site.split) {
+        const std::string_view arguments = argumentList(node.callArguments);
+        if (!arguments.empty()) {
+            forEachArgument(arguments, [&](std::string_view piece, std::size_t) {
+                site.arguments.push_back(ArgumentSite{piece});
+            });
+        }
+        site.split = true;
+    }
+    ScopeLease callScope(*this);
+    for (std::size_t k = 0; k < site.arguments.size(); ++k) {
+        bindAt(entry, k, site.arguments[k], callerScope, callScope.scope());
+    }
+    enter(entry, callScope.scope(), result);
+    if (entry.hasByRef) {
+        for (std::size_t k = 0; k < site.arguments.size(); ++k) {
+            writeBack(entry, k, site.arguments[k].text, callerScope, callScope.scope());
+        }
+    }
+}
+
+// Runs the function in its scope. The statement position of the caller is back when it returns.
+void ScriptEngine::enter(const tFunctionEntry& entry, tScope& callScope, tErgebnis& result) {
+    const char* caller = currentStatement_;
+    currentFunction_ = entry.name;
+    if (entry.hostFlag) {
+        runHost(hostCode(entry.name), callScope, result);
+    } else if (execution_ == ExecutionPath::Planned) {
+        std::unique_ptr<BlockPlan>& plan = bodyPlans_[static_cast<std::size_t>(&entry - functions_.data())];
+        if (!plan) {
+            plan = makePlan(entry.body);
+        }
+        runPlan(*plan, callScope, result);
+    } else {
+        ExecuteBlock(entry.body, callScope, result);
+    }
+    currentStatement_ = caller;
 }
 
 void ScriptEngine::bindArguments(const tFunctionEntry& entry, std::string_view arguments, tScope& callerScope,
@@ -108,8 +165,7 @@ void ScriptEngine::bindArguments(const tFunctionEntry& entry, std::string_view a
 
 void ScriptEngine::writeBackArguments(const tFunctionEntry& entry, std::string_view arguments,
                                       tScope& callerScope, tScope& callScope) {
-    if (std::none_of(entry.parameters.begin(), entry.parameters.end(),
-                     [](const tParameter& parameter) { return parameter.byRef; })) {
+    if (!entry.hasByRef) {
         return;
     }
     forEachArgument(arguments, [&](std::string_view piece, std::size_t k) {
@@ -131,11 +187,30 @@ void ScriptEngine::bindArgument(const tFunctionEntry& entry, std::size_t k, std:
         return;
     }
     for (int32_t j = 1; j <= value.arrayLength; ++j) {
-        const auto slot = static_cast<std::size_t>(j - 1);
-        const tElement* element = value.elements && slot < value.elements->entries.size()
-                                      ? &value.elements->entries[slot]
-                                      : nullptr;
-        WriteVariable(callScope, parameter.name, elementAs(parameter.elementType, element), j);
+        WriteVariable(callScope, parameter.name,
+                      tErgebnis(elementAs(parameter.elementType, elementOf(value, j))), j);
+    }
+}
+
+// As bindArgument, with the parameter's names numbered once and the argument split once.
+void ScriptEngine::bindAt(const tFunctionEntry& entry, std::size_t k, ArgumentSite& argument,
+                          tScope& callerScope, tScope& callScope) {
+    static const tArrayPart kNoArray;
+    const tParameter& parameter = descriptor(entry, k);
+    declare(callScope, parameter.declared, parameter.typeCode, parameter.elementType, {});
+
+    if (!argument.compiled) {
+        argument.compiled = &programExpression(argument.text);
+    }
+    tArrayPart array;
+    const tScalar value = evaluateScalar(*argument.compiled, callerScope, ScriptType::Null, &array);
+    if (value.typeCode != ScriptType::Array) {
+        writeTo(lookup(callScope, parameter.writeId), parameter.name, value, array, 0);
+        return;
+    }
+    for (int32_t j = 1; j <= array.arrayLength; ++j) {
+        writeTo(lookup(callScope, parameter.writeId), parameter.name,
+                elementAs(parameter.elementType, elementOf(array, j)), kNoArray, j);
     }
 }
 
@@ -180,21 +255,29 @@ bool ScriptEngine::RegisterFunction(std::string_view name, ScriptType resultType
     entry.resultType = resultType;
     entry.parameterCount = static_cast<int32_t>(parameters.size()) - 1;
     for (std::size_t k = 0; k < parameters.size(); ++k) {
-        entry.parameters[k] = {parameters[k].typeCode, parameters[k].elementType, parameters[k].name,
-                               parameters[k].byRef};
+        entry.parameters[k].typeCode = parameters[k].typeCode;
+        entry.parameters[k].elementType = parameters[k].elementType;
+        entry.parameters[k].name = parameters[k].name;
+        entry.parameters[k].byRef = parameters[k].byRef;
     }
     return addFunction(std::move(entry));
 }
 
 // The table holds kMaxFunctions entries and never moves them, so that running calls can keep
-// looking at a body while a host registers more functions.
+// looking at an entry while a host registers more functions.
 bool ScriptEngine::addFunction(tFunctionEntry entry) {
     if (functions_.size() >= kMaxFunctions) {
         showLoadError("Die Funktionstabelle ist voll (" + std::to_string(kMaxFunctions) + " Funktionen); \"" +
                       entry.name + "\" wird nicht aufgenommen.");
         return false;
     }
+    for (tParameter& parameter : entry.parameters) {
+        parameter.declared = names_.intern(std::string_view(parameter.name).substr(0, kNameLength));
+        parameter.writeId = names_.intern(textBefore(parameter.name, '.')).id;
+        entry.hasByRef = entry.hasByRef || parameter.byRef;
+    }
     functions_.push_back(std::move(entry));
+    bodyPlans_.emplace_back();
     const std::size_t index = functions_.size() - 1;
     functionIndex_.try_emplace(functions_[index].name, index);
     return true;

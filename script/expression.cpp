@@ -17,6 +17,15 @@
 namespace nirq {
 namespace {
 
+// The text between the "[" at `open` and the first "]" (all the rest without one; nothing when
+// the first "]" stands before the "[").
+std::string_view indexTextOf(std::string_view text, std::size_t open) {
+    const std::size_t close = text.find(']');
+    return close == std::string_view::npos ? text.substr(open + 1)
+           : close > open                  ? text.substr(open + 1, close - open - 1)
+                                           : std::string_view();
+}
+
 // "(...)" whose outer pair encloses the whole text loses that pair, once.
 std::string_view withoutEnclosingParentheses(std::string_view text) {
     if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
@@ -95,7 +104,9 @@ void classifyOperand(ExprNode& node, std::string_view text) {
     }
     if (isQuote(text.front()) && text.back() == text.front()) {
         node.form = OperandForm::Quoted;
-        node.quoted = StringToBlock(text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view());
+        node.constant.typeCode = ScriptType::String;
+        node.constant.stringValue =
+            StringToBlock(text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view());
         return;
     }
     const std::size_t open = text.find('(');
@@ -115,15 +126,42 @@ void classifyOperand(ExprNode& node, std::string_view text) {
                 break;
             }
         }
-        node.intValue = static_cast<int32_t>(number);
+        if (node.form == OperandForm::IntLiteral) {
+            node.constant.typeCode = ScriptType::Int;
+            node.constant.intValue = static_cast<int32_t>(number);
+        }
     } else if (allDigitsCommasOrPoints(text)) {
         node.form = OperandForm::FloatLiteral;
-        node.floatValue = parseFloatLiteral(text);
+        node.constant.typeCode = ScriptType::Float;
+        node.constant.floatValue = parseFloatLiteral(text);
     }
     node.lookupName = textBefore(contains(text, "]") ? textBefore(text, '[') : text, '.');
     node.plainName = text.find_first_of("[.") == std::string_view::npos;
     node.boolLiteral = IsBoolLiteral(text);
     node.boolValue = BoolLiteralValue(text);
+
+    const std::size_t bracket = text.find('[');
+    if (bracket != std::string_view::npos && !contains(text, "[]")) {
+        node.elementRead = true;
+        node.indexText = indexTextOf(text, bracket);
+    }
+}
+
+// Which operands are resolved at run time and where their values go, and the tree's depth.
+int32_t planEvaluation(CompiledExpression& compiled, int32_t index) {
+    ExprNode& node = compiled.nodes[static_cast<std::size_t>(index)];
+    if (node.op == ExprOperator::None) {
+        const bool literal = node.form == OperandForm::Empty || node.form == OperandForm::Quoted ||
+                             node.form == OperandForm::IntLiteral || node.form == OperandForm::FloatLiteral;
+        if (!literal) {
+            node.slot = static_cast<int32_t>(compiled.resolved.size());
+            compiled.resolved.push_back(index);
+        }
+        return 1;
+    }
+    const int32_t left = planEvaluation(compiled, node.left);
+    const int32_t right = node.right >= 0 ? planEvaluation(compiled, node.right) : 0;
+    return 1 + std::max(left, right);
 }
 
 }  // namespace
@@ -147,19 +185,31 @@ tErgebnis ScriptEngine::Evaluate(std::string_view expression, tScope& scope, Scr
 // The split of a text of the loaded program is kept; any other text is split into `scratch`.
 const CompiledExpression& ScriptEngine::compiledExpression(std::string_view text,
                                                            CompiledExpression& scratch) {
-    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
-    const auto programStart = reinterpret_cast<std::uintptr_t>(program_.data());
-    const bool inProgram = start >= programStart && start + text.size() <= programStart + program_.size();
-    if (!inProgram) {
+    if (!isProgramText(text)) {
         compileNode(scratch, text);
         return scratch;
     }
-    const uint64_t key = (uint64_t{start - programStart} << 32) ^ text.size();
+    return programExpression(text);
+}
+
+// The kept split of a text of the loaded program, made the first time it is asked for.
+const CompiledExpression& ScriptEngine::programExpression(std::string_view text) {
+    const auto offset = static_cast<uint64_t>(text.data() - program_.data());
+    const uint64_t key = (offset << 32) ^ text.size();
     if (const auto found = expressionCache_.find(key); found != expressionCache_.end()) {
         return *found->second;
     }
     auto compiled = std::make_unique<CompiledExpression>();
     compileNode(*compiled, text);
+    compiled->depth = planEvaluation(*compiled, 0);
+    for (ExprNode& node : compiled->nodes) {
+        if (node.op == ExprOperator::None && node.form == OperandForm::Other) {
+            node.lookupId = names_.intern(node.lookupName).id;
+            if (node.elementRead) {
+                node.arrayId = names_.intern(textBefore(textBefore(node.text, '['), '.')).id;
+            }
+        }
+    }
     return *expressionCache_.emplace(key, std::move(compiled)).first->second;
 }
 
@@ -273,9 +323,7 @@ tErgebnis ScriptEngine::resolveOperand(const ExprNode& node, tScope& scope, Scri
         case OperandForm::Empty:
             return value;
         case OperandForm::Quoted:
-            value.typeCode = ScriptType::String;
-            value.stringValue = node.quoted;
-            return value;
+            return tErgebnis(node.constant);
         default:
             break;
     }
@@ -284,19 +332,19 @@ tErgebnis ScriptEngine::resolveOperand(const ExprNode& node, tScope& scope, Scri
     }
     switch (node.form) {
         case OperandForm::IntLiteral:
-            return tErgebnis::ofInt(node.intValue);
+            return tErgebnis(node.constant);
         case OperandForm::IntTooLarge:
             parseIntLiteral(node.text);
             break;
         case OperandForm::FloatLiteral:
-            return tErgebnis::ofFloat(node.floatValue);
+            return tErgebnis(node.constant);
         default:
             break;
     }
     if (const tVariable* variable = FindVariable(scope, node.lookupName)) {
         if (node.plainName && variable->typeCode != ScriptType::Array &&
             variable->typeCode != ScriptType::Struct) {
-            return valueOf(*variable);
+            return tErgebnis(valueOf(*variable));
         }
         return readVariableOperand(node.text, scope);
     }
@@ -323,26 +371,26 @@ tErgebnis ScriptEngine::readVariableOperand(std::string_view text, tScope& scope
     const std::size_t open = text.find('[');
     if (open != std::string_view::npos) {
         if (!contains(text, "[]")) {
-            const std::size_t close = text.find(']');
-            const std::string_view indexText = close == std::string_view::npos ? text.substr(open + 1)
-                                               : close > open ? text.substr(open + 1, close - open - 1)
-                                                              : std::string_view();
-            const tErgebnis indexValue = Evaluate(indexText, scope);
+            const tErgebnis indexValue = Evaluate(indexTextOf(text, open), scope);
             index = indexValue.typeCode == ScriptType::Int ? indexValue.intValue : 0;
         }
         name = text.substr(0, open);
     }
-
     tErgebnis value = ReadVariable(scope, name, index);
+    finishVariableOperand(value, name, scope);
+    return value;
+}
+
+// A variable operand has no array part of its own: an array value becomes the operand's own copy.
+void ScriptEngine::finishVariableOperand(tErgebnis& value, std::string_view name, tScope& scope) {
     value.arrayLength = 0;
     value.elements.reset();
     if (value.typeCode != ScriptType::Array) {
-        return value;
+        return;
     }
     const int32_t length = ArrayLength(scope, name);
     value.arrayLength = length;
     value.elements = std::make_shared<tElementTable>(copyOfArray(name, length, scope));
-    return value;
 }
 
 // Elements 1 to `length` of the array `name`, as ReadVariable gives them.

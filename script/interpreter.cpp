@@ -2,16 +2,25 @@
 
 #include "script/engine.h"
 #include "script/expression_tree.h"
+#include "script/plan.h"
 
 namespace nirq {
 
 ScriptEngine::ScriptEngine(TCInterpreter& host, MessageSink& messages) : host_(host), messages_(messages) {
     functions_.reserve(kMaxFunctions);
     operands_.reserve(256);
+    globalScope_.indexByName();
     setLimits(ScriptLimits{});
 }
 
 ScriptEngine::~ScriptEngine() = default;
+
+std::size_t ScriptEngine::statementPosition() const {
+    if (!currentStatement_ || !isProgramText(std::string_view(currentStatement_, 0))) {
+        return std::string_view::npos;
+    }
+    return static_cast<std::size_t>(currentStatement_ - program_.data());
+}
 
 TCInterpreter::TCInterpreter(MessageSink& messages)
     : engine_(std::make_unique<ScriptEngine>(*this, messages)) {}

@@ -2,6 +2,7 @@
 // read from the cleaned text in one scan; each item ends with its own end character.
 #include "script/engine.h"
 #include "script/expression_tree.h"
+#include "script/plan.h"
 #include "script/run_guards.h"
 
 namespace nirq {
@@ -96,11 +97,17 @@ void ScriptEngine::LoadProgram(std::string_view programText) {
     if (callDepth_ > 0) {
         throw ScriptError("Ein Programm kann nicht geladen werden, w\xE4hrend ein Aufruf l\xE4uft.");
     }
+    // Plans and splits point into the old program; variables and parameters into the names.
+    bodyPlans_.clear();
+    blockPlans_.clear();
+    expressionCache_.clear();
     globalScope_ = tScope();
+    globalScope_.indexByName();
     functions_.clear();
     functionIndex_.clear();
-    expressionCache_.clear();
+    names_.clear();
     currentFunction_ = {};
+    currentStatement_ = nullptr;
 
     program_ = StripComments(programText);
     const std::string_view text = program_;

@@ -13,7 +13,7 @@ int32_t wrapped(uint32_t value) {
     return static_cast<int32_t>(value);
 }
 
-bool isPair(const tErgebnis& left, const tErgebnis& right, ScriptType a, ScriptType b) {
+bool isPair(const tScalar& left, const tScalar& right, ScriptType a, ScriptType b) {
     return left.typeCode == a && right.typeCode == b;
 }
 
@@ -29,7 +29,7 @@ tErgebnis operandResult(tErgebnis& operand) {
     return result;
 }
 
-std::optional<bool> equality(const tErgebnis& left, const tErgebnis& right) {
+std::optional<bool> equality(const tScalar& left, const tScalar& right) {
     if (left.typeCode != right.typeCode) {
         return std::nullopt;
     }
@@ -67,25 +67,25 @@ tErgebnis ScriptEngine::evaluateNode(const CompiledExpression& compiled, std::si
         default: {
             tErgebnis left = evaluateNode(compiled, base, node.left);
             const tErgebnis right = evaluateNode(compiled, base, node.right);
-            return combine(node.op, left, right);
+            return tErgebnis(combine(node.op, left, right));
         }
     }
 }
 
 // `left` may be consumed: a text it holds becomes the start of a joined text.
-tErgebnis ScriptEngine::combine(ExprOperator op, tErgebnis& left, const tErgebnis& right) {
+tScalar ScriptEngine::combine(ExprOperator op, tScalar& left, const tScalar& right) {
     const auto l = static_cast<uint32_t>(left.intValue);
     const auto r = static_cast<uint32_t>(right.intValue);
     switch (op) {
         case ExprOperator::Plus:
             if (isPair(left, right, ScriptType::Int, ScriptType::Int)) {
-                return tErgebnis::ofInt(wrapped(l + r));
+                return tScalar::ofInt(wrapped(l + r));
             }
             if (isPair(left, right, ScriptType::String, ScriptType::String)) {
                 if (left.stringValue.size() + right.stringValue.size() > limits_.maxStringLength) {
                     endRun(tooLongText());
                 }
-                tErgebnis joined;
+                tScalar joined;
                 joined.typeCode = ScriptType::String;
                 joined.stringValue =
                     tStringBlock::joined(std::move(left.stringValue), right.stringValue.view());
@@ -93,10 +93,10 @@ tErgebnis ScriptEngine::combine(ExprOperator op, tErgebnis& left, const tErgebni
             }
             return {};
         case ExprOperator::Minus:
-            return tErgebnis::ofInt(wrapped(l - r));
+            return tScalar::ofInt(wrapped(l - r));
         case ExprOperator::Times:
             if (isPair(left, right, ScriptType::Int, ScriptType::Int)) {
-                return tErgebnis::ofInt(wrapped(l * r));
+                return tScalar::ofInt(wrapped(l * r));
             }
             if (isPair(left, right, ScriptType::Int, ScriptType::String)) {
                 return repeated(left.intValue, right.stringValue.view());
@@ -109,28 +109,28 @@ tErgebnis ScriptEngine::combine(ExprOperator op, tErgebnis& left, const tErgebni
             if (right.intValue == 0) {
                 endRun("Division durch Null");
             }
-            return tErgebnis::ofFloat(static_cast<double>(left.intValue) / right.intValue);
+            return tScalar::ofFloat(static_cast<double>(left.intValue) / right.intValue);
         case ExprOperator::Less:
-            return tErgebnis::ofBool(left.intValue < right.intValue);
+            return tScalar::ofBool(left.intValue < right.intValue);
         case ExprOperator::LessEqual:
-            return tErgebnis::ofBool(left.intValue <= right.intValue);
+            return tScalar::ofBool(left.intValue <= right.intValue);
         case ExprOperator::Greater:
-            return tErgebnis::ofBool(left.intValue > right.intValue);
+            return tScalar::ofBool(left.intValue > right.intValue);
         case ExprOperator::GreaterEqual:
-            return tErgebnis::ofBool(left.intValue >= right.intValue);
+            return tScalar::ofBool(left.intValue >= right.intValue);
         case ExprOperator::Equal:
-            return tErgebnis::ofBool(equality(left, right).value_or(false));
+            return tScalar::ofBool(equality(left, right).value_or(false));
         case ExprOperator::NotEqual: {
             const std::optional<bool> equal = equality(left, right);
-            return tErgebnis::ofBool(equal.has_value() && !*equal);
+            return tScalar::ofBool(equal.has_value() && !*equal);
         }
         default:
             return {};
     }
 }
 
-tErgebnis ScriptEngine::repeated(int32_t count, std::string_view text) {
-    tErgebnis result;
+tScalar ScriptEngine::repeated(int32_t count, std::string_view text) {
+    tScalar result;
     result.typeCode = ScriptType::String;
     if (count <= 0 || text.empty()) {
         return result;

@@ -58,4 +58,28 @@ private:
     std::size_t size_;
 };
 
+// A call's scope for the length of the call. Scopes are kept, one per call depth, so that a
+// call needs no new scope; a returned scope loses its variables.
+class ScriptEngine::ScopeLease {
+public:
+    explicit ScopeLease(ScriptEngine& engine) : engine_(engine) {
+        if (engine_.scopesInUse_ == engine_.scopePool_.size()) {
+            engine_.scopePool_.push_back(std::make_unique<tScope>());
+        }
+        scope_ = engine_.scopePool_[engine_.scopesInUse_++].get();
+    }
+    ScopeLease(const ScopeLease&) = delete;
+    ScopeLease& operator=(const ScopeLease&) = delete;
+    ~ScopeLease() {
+        scope_->clear();
+        --engine_.scopesInUse_;
+    }
+
+    tScope& scope() { return *scope_; }
+
+private:
+    ScriptEngine& engine_;
+    tScope* scope_;
+};
+
 }  // namespace nirq

@@ -16,6 +16,14 @@ const tVariable* tScope::find(std::string_view name) const {
 }
 
 tVariable& tScope::append(tVariable variable) {
+    if (indexed_) {
+        if (variable.nameId >= firstById_.size()) {
+            firstById_.resize(variable.nameId + 1, -1);
+        }
+        if (firstById_[variable.nameId] < 0) {
+            firstById_[variable.nameId] = static_cast<int32_t>(variables_.size());
+        }
+    }
     return variables_.emplace_back(std::move(variable));
 }
 

@@ -3,6 +3,7 @@
 // Hosts receive a call's scope as `stack_` and read it through TCInterpreter; they include this
 // header only to walk GlobalScope.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,18 +18,17 @@ struct tMember : tScalar {
     std::string memberName;
 };
 
-// A declared variable. Names are stored cut to 25 characters.
-struct tVariable : tScalar {
-    std::string name;
-    ScriptType elementType = ScriptType::Null;
-    std::string structName;
-    int32_t arrayLength = 0;
-    std::shared_ptr<tElementTable> elements;
+// A declared variable. Names are stored cut to 25 characters; the texts of `name` and
+// `structName` belong to the interpreter and live as long as its loaded program.
+struct tVariable : tScalar, tArrayPart {
+    std::string_view name;
+    uint32_t nameId = 0;  // the interpreter's number for `name`
+    std::string_view structName;
     std::vector<tMember> members;  // empty until the first member write
 };
 
 // A second declaration of a name appends a second record that lookups never reach, since the
-// first match wins.
+// first match wins. Only the interpreter adds variables.
 class tScope {
 public:
     using const_iterator = std::vector<tVariable>::const_iterator;
@@ -40,10 +40,31 @@ public:
     // The first variable named exactly `name`, or nullptr.
     tVariable* find(std::string_view name);
     const tVariable* find(std::string_view name) const;
-    tVariable& append(tVariable variable);
+    // The first variable whose name has the interpreter's number `id`, or nullptr.
+    tVariable* findId(uint32_t id) {
+        if (indexed_) {
+            return id < firstById_.size() && firstById_[id] >= 0 ? &variables_[firstById_[id]] : nullptr;
+        }
+        for (tVariable& variable : variables_) {
+            if (variable.nameId == id) {
+                return &variable;
+            }
+        }
+        return nullptr;
+    }
 
 private:
+    friend class ScriptEngine;
+
+    tVariable& append(tVariable variable);
+    // Drops every variable and keeps the room, for the next call that uses this scope.
+    void clear() { variables_.clear(); }
+    // Keeps a table from name numbers to first variables, for a scope with many variables.
+    void indexByName() { indexed_ = true; }
+
     std::vector<tVariable> variables_;
+    std::vector<int32_t> firstById_;
+    bool indexed_ = false;
 };
 
 }  // namespace nirq

@@ -1,8 +1,9 @@
-// Statements: a block is scanned character by character, and a statement is recognised by
-// how the text scanned since the last statement boundary (the buffer) begins, at the moment
-// the buffer holds its keyword. Nothing is compiled; a loop re-scans its text on every pass.
+// Statements on the scanning path: a block is scanned character by character, and each
+// statement runs as soon as the scan recognises it. Nothing is kept; a loop re-scans its text
+// on every pass. The planned path (plan.cpp) records the same scan once and replays it.
 #include "script/engine.h"
 #include "script/run_guards.h"
+#include "script/statement_scan.h"
 
 namespace nirq {
 namespace {
@@ -61,12 +62,93 @@ Enclosed enclosed(std::string_view text, std::size_t open, char openChar, char c
     return {text.substr(open + 1, close - open - 1), close};
 }
 
-// A condition holds only when it is a bool with the value true.
-bool holds(const tErgebnis& condition) {
-    return condition.typeCode == ScriptType::Bool && condition.boolValue;
+// The condition in parentheses and the block in braces after `f`.
+ConditionalText conditionAndBlock(std::string_view block, std::size_t f) {
+    const Enclosed condition = enclosed(block, findOrEnd(block, '(', f), '(', ')');
+    const Enclosed body = enclosed(block, findOrEnd(block, '{', condition.close + 1), '{', '}');
+    return {condition.inner, trimText(body.inner), false, {}, body.close + 1};
 }
 
 }  // namespace
+
+AssignmentText parseAssignment(std::string_view block, std::size_t f, std::string_view buffer) {
+    const std::size_t semicolon = findOrEnd(block, ';', f);
+    return {trimText(buffer), trimText(block.substr(f + 1, semicolon - f - 1)),
+            nextStatementStart(block, semicolon)};
+}
+
+// `return expression;` sets the result and does not leave the function.
+ReturnText parseReturn(std::string_view block, std::size_t f) {
+    const std::size_t end = findOrEnd(block, ';', f);
+    return {trimText(block.substr(f, end - f)), end + 1};
+}
+
+ConditionalText parseIf(std::string_view block, std::size_t f) {
+    ConditionalText text = conditionAndBlock(block, f);
+    std::size_t g = text.next;
+    while (g < block.size() && (block[g] == ' ' || block[g] == '\r' || block[g] == '\n')) {
+        ++g;
+    }
+    text.hasElse = g < block.size() && block.substr(g, 4) == "else";
+    if (text.hasElse) {
+        const Enclosed elseBlock = enclosed(block, findOrEnd(block, '{', g + 4), '{', '}');
+        text.elseBody = trimText(elseBlock.inner);
+        text.next = elseBlock.close + 1;
+    }
+    return text;
+}
+
+ConditionalText parseWhile(std::string_view block, std::size_t f) {
+    return conditionAndBlock(block, f);
+}
+
+// `type name;`: the name runs from the character after the keyword's end to the first ";" or
+// blank; anything up to the ";" (such as "= 5") is skipped.
+DeclarationText parseDeclaration(std::string_view block, std::size_t f, std::string_view keyword) {
+    DeclarationText text{ScriptType::Struct, ScriptType::Null, {}, {}, 0};
+    if (startsWith(keyword, "int")) {
+        text.typeCode = ScriptType::Int;
+    } else if (startsWith(keyword, "float")) {
+        text.typeCode = ScriptType::Float;
+    } else if (startsWith(keyword, "string")) {
+        text.typeCode = ScriptType::String;
+    } else if (startsWith(keyword, "bool")) {
+        text.typeCode = ScriptType::Bool;
+    } else {
+        text.structName = keyword;
+    }
+
+    const std::size_t nameStart = std::min(f + 1, block.size());
+    std::size_t nameEnd = nameStart;
+    while (nameEnd < block.size() && block[nameEnd] != ';' && block[nameEnd] != ' ') {
+        ++nameEnd;
+    }
+    text.name = trimText(block.substr(nameStart, nameEnd - nameStart));
+    if (contains(text.name, "[]")) {
+        text.elementType = text.typeCode;
+        text.typeCode = ScriptType::Array;
+        text.structName = {};
+        text.name = textBefore(text.name, '[');
+    }
+    text.next = nextStatementStart(block, findOrEnd(block, ';', nameStart));
+    return text;
+}
+
+std::string_view expressionStatementText(std::string_view buffer) {
+    std::string_view expression = trimText(buffer);
+    if (!expression.empty() && expression.back() == ';') {
+        expression.remove_suffix(1);
+    }
+    return expression;
+}
+
+std::string_view assignmentIndexText(std::string_view buffer) {
+    const std::size_t open = buffer.find('[');
+    const std::size_t close = buffer.find(']');
+    return close == std::string_view::npos ? buffer.substr(open + 1)
+           : close > open                  ? buffer.substr(open + 1, close - open - 1)
+                                           : std::string_view();
+}
 
 // Whether the buffer could begin a keyword statement or, when struct types exist, a declaration.
 bool ScriptEngine::mayBeginStatement(std::string_view visible) const {
@@ -111,69 +193,58 @@ ScriptEngine::Statement ScriptEngine::recognise(std::string_view visible) const 
     return Statement::None;
 }
 
-void ScriptEngine::ExecuteBlock(std::string_view text, tScope& scope, tErgebnis& result) {
-    DepthGuard nesting(*this, DepthGuard::Kind::Nesting);
-    const std::string_view block = trimText(text);
-    if (startsWith(block, kHostPrefix)) {
-        runHost(block.substr(kHostPrefix.size()), scope, result);
-        return;
-    }
-
-    tErgebnis blockResult;  // what `return` inside nested if, else and while blocks sets
+void ScriptEngine::scanStatements(std::string_view block, std::size_t from, StatementVisitor& visitor) const {
     StatementBuffer buffer;
+    buffer.restart(from);
     const std::size_t size = block.size();
-    std::size_t f = 0;
+    std::size_t f = from;
     while (f < size) {
         const char c = block[f];
         const std::string_view raw = block.substr(buffer.start, f - buffer.start);
         const std::string_view visible = buffer.firstVisible == std::string_view::npos
                                              ? std::string_view()
                                              : block.substr(buffer.firstVisible, f - buffer.firstVisible);
-        bool consumed = false;
+        const std::size_t start =
+            buffer.firstVisible == std::string_view::npos ? buffer.start : buffer.firstVisible;
+        auto found = [&](StatementKind kind, std::string_view keyword = {}) {
+            return visitor.statement(block, ScannedStatement{kind, buffer.start, start, f, raw, keyword});
+        };
+        std::size_t next = std::string_view::npos;
 
         if (c == '=' && !buffer.quoted && buffer.parentheses <= 0) {
-            if (IsVariable(scope, trimText(raw))) {
-                countStep();
-                f = executeAssignment(block, f, raw, scope);
-                consumed = true;
+            if (visitor.isAssignmentTarget(trimText(raw))) {
+                next = found(StatementKind::Assignment);
             } else {
-                reportUnknownVariable(raw);
+                visitor.unknownVariable(raw);
             }
         }
-        if (!consumed) {
-            consumed = true;
+        if (next == std::string_view::npos) {
             switch (mayBeginStatement(visible) ? recognise(visible) : Statement::None) {
                 case Statement::Return:
-                    countStep();
-                    f = executeReturn(block, f, scope, result);
+                    next = found(StatementKind::Return);
                     break;
                 case Statement::If:
-                    countStep();
-                    f = executeIf(block, f, scope, blockResult);
+                    next = found(StatementKind::If);
                     break;
                 case Statement::While:
-                    f = executeWhile(block, f, scope, blockResult);
+                    next = found(StatementKind::While);
                     break;
                 case Statement::Declaration:
-                    countStep();
-                    f = executeDeclaration(block, f, visible, scope);
+                    next = found(StatementKind::Declaration, visible);
                     break;
                 case Statement::StructDeclaration:
-                    countStep();
-                    f = executeDeclaration(block, f, trimText(visible), scope);
+                    next = found(StatementKind::Declaration, trimText(visible));
                     break;
                 case Statement::None:
                     if (!raw.empty() && (buffer.hasSemicolon || (f == size - 1 && c == ';'))) {
-                        countStep();
-                        executeExpression(raw, scope);
-                    } else {
-                        consumed = false;
+                        next = found(StatementKind::Expression);
                     }
                     break;
             }
         }
 
-        if (consumed) {
+        if (next != std::string_view::npos) {
+            f = next;
             buffer.restart(f);
         }
         if (f < size) {
@@ -183,141 +254,148 @@ void ScriptEngine::ExecuteBlock(std::string_view text, tScope& scope, tErgebnis&
     }
 }
 
+// Runs each statement as the scan finds it.
+class ScriptEngine::BlockScanner final : public StatementVisitor {
+public:
+    BlockScanner(ScriptEngine& engine, tScope& scope, tErgebnis& result, tErgebnis& blockResult)
+        : engine_(engine), scope_(scope), result_(result), blockResult_(blockResult) {}
+
+    bool isAssignmentTarget(std::string_view target) override { return engine_.IsVariable(scope_, target); }
+    void unknownVariable(std::string_view buffer) override { engine_.reportUnknownVariable(buffer); }
+    std::size_t statement(std::string_view block, const ScannedStatement& statement) override {
+        engine_.currentStatement_ = block.data() + statement.start;
+        if (statement.kind != StatementKind::While) {
+            engine_.countStep();
+        }
+        switch (statement.kind) {
+            case StatementKind::Assignment:
+                return engine_.executeAssignment(block, statement, scope_);
+            case StatementKind::Return: {
+                const ReturnText text = parseReturn(block, statement.f);
+                result_ = engine_.Evaluate(text.expression, scope_);
+                return text.next;
+            }
+            case StatementKind::If:
+                return engine_.executeIf(block, statement.f, scope_, blockResult_);
+            case StatementKind::While:
+                return engine_.executeWhile(block, statement.f, scope_, blockResult_);
+            case StatementKind::Declaration:
+                return engine_.executeDeclaration(block, statement, scope_);
+            case StatementKind::Expression:
+                engine_.Evaluate(expressionStatementText(statement.buffer), scope_);
+                return statement.f;
+        }
+        return statement.f;
+    }
+
+private:
+    ScriptEngine& engine_;
+    tScope& scope_;
+    tErgebnis& result_;
+    tErgebnis& blockResult_;
+};
+
+void ScriptEngine::ExecuteBlock(std::string_view text, tScope& scope, tErgebnis& result) {
+    if (execution_ == ExecutionPath::Planned && isProgramText(text)) {
+        runPlan(planOf(text), scope, result);
+        return;
+    }
+    DepthGuard nesting(*this, DepthGuard::Kind::Nesting);
+    const std::string_view block = trimText(text);
+    if (startsWith(block, kHostPrefix)) {
+        runHost(block.substr(kHostPrefix.size()), scope, result);
+        return;
+    }
+    tErgebnis blockResult;  // what `return` inside nested if, else and while blocks sets
+    scanFrom(block, 0, scope, result, blockResult);
+}
+
+void ScriptEngine::scanFrom(std::string_view block, std::size_t from, tScope& scope, tErgebnis& result,
+                            tErgebnis& blockResult) {
+    BlockScanner scanner(*this, scope, result, blockResult);
+    scanStatements(block, from, scanner);
+}
+
 void ScriptEngine::reportUnknownVariable(std::string_view buffer) {
     showRuntimeError("Unbekannte Variable: *" + std::string(buffer) + "*");
 }
 
-// `return expression;` sets the result and does not leave the function.
-std::size_t ScriptEngine::executeReturn(std::string_view block, std::size_t f, tScope& scope,
-                                        tErgebnis& result) {
-    const std::size_t end = findOrEnd(block, ';', f);
-    result = Evaluate(trimText(block.substr(f, end - f)), scope);
-    return end + 1;
-}
-
-// An expression statement: the buffer up to and with its ";"; the value is discarded.
-void ScriptEngine::executeExpression(std::string_view buffer, tScope& scope) {
-    std::string_view expression = trimText(buffer);
-    if (!expression.empty() && expression.back() == ';') {
-        expression.remove_suffix(1);
-    }
-    Evaluate(expression, scope);
-}
-
 // `target = expression;` with the buffer holding the target; returns where the next
 // statement begins.
-std::size_t ScriptEngine::executeAssignment(std::string_view block, std::size_t f, std::string_view buffer,
+std::size_t ScriptEngine::executeAssignment(std::string_view block, const ScannedStatement& statement,
                                             tScope& scope) {
-    const std::size_t semicolon = findOrEnd(block, ';', f);
-    const std::string_view expression = trimText(block.substr(f + 1, semicolon - f - 1));
-    const std::string_view target = trimText(buffer);
-    const tVariable* variable = FindVariable(scope, textBefore(target, '['));
-    const ScriptType preset = !variable                ? ScriptType::Null
-                              : contains(target, "[]") ? variable->elementType
-                                                       : variable->typeCode;
-    const tErgebnis value = Evaluate(expression, scope, preset);
-    const int32_t index = assignmentIndex(buffer, scope);
-    WriteVariable(scope, trimText(textBefore(buffer, '[')), value, index);
-    return nextStatementStart(block, semicolon);
+    const AssignmentText text = parseAssignment(block, statement.f, statement.buffer);
+    const tVariable* variable = FindVariable(scope, textBefore(text.target, '['));
+    const ScriptType preset = !variable                     ? ScriptType::Null
+                              : contains(text.target, "[]") ? variable->elementType
+                                                            : variable->typeCode;
+    const tErgebnis value = Evaluate(text.expression, scope, preset);
+    int32_t index = 0;
+    if (contains(statement.buffer, "[")) {
+        const std::string_view indexText = assignmentIndexText(statement.buffer);
+        if (isIndexLiteral(indexText)) {
+            index = indexLiteral(indexText, statement.buffer);
+        } else {
+            const tErgebnis indexValue = Evaluate(indexText, scope);
+            index = indexValue.typeCode == ScriptType::Int ? indexValue.intValue : 0;
+        }
+    }
+    WriteVariable(scope, trimText(textBefore(statement.buffer, '[')), value, index);
+    return text.next;
 }
 
-// The index of an assignment's target: 0 without brackets, the number of a text of digits,
-// else the value of the expression between the brackets. Empty brackets end the run: a whole
-// array cannot be assigned.
-int32_t ScriptEngine::assignmentIndex(std::string_view buffer, tScope& scope) {
-    const std::size_t open = buffer.find('[');
-    if (open == std::string_view::npos) {
-        return 0;
+bool ScriptEngine::isIndexLiteral(std::string_view indexText) {
+    return indexText.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A text of digits as an assignment's index. Empty brackets end the run: a whole array cannot
+// be assigned.
+int32_t ScriptEngine::indexLiteral(std::string_view indexText, std::string_view buffer) const {
+    if (indexText.empty()) {
+        endRun("Zuweisung an \"" + std::string(trimText(buffer)) +
+               "\": ein ganzes Array kann nicht zugewiesen werden, nur seine Elemente");
     }
-    const std::size_t close = buffer.find(']');
-    const std::string_view indexText = close == std::string_view::npos ? buffer.substr(open + 1)
-                                       : close > open ? buffer.substr(open + 1, close - open - 1)
-                                                      : std::string_view();
-    if (indexText.find_first_not_of("0123456789") == std::string_view::npos) {
-        if (indexText.empty()) {
-            endRun("Zuweisung an \"" + std::string(trimText(buffer)) +
-                   "\": ein ganzes Array kann nicht zugewiesen werden, nur seine Elemente");
-        }
-        return parseIntLiteral(indexText);
-    }
-    const tErgebnis index = Evaluate(indexText, scope);
-    return index.typeCode == ScriptType::Int ? index.intValue : 0;
+    return parseIntLiteral(indexText);
+}
+
+// A condition holds only when it is a bool with the value true.
+bool ScriptEngine::holds(const tScalar& condition) {
+    return condition.typeCode == ScriptType::Bool && condition.boolValue;
 }
 
 std::size_t ScriptEngine::executeIf(std::string_view block, std::size_t f, tScope& scope,
                                     tErgebnis& blockResult) {
-    const Enclosed condition = enclosed(block, findOrEnd(block, '(', f), '(', ')');
-    const tErgebnis value = Evaluate(condition.inner, scope);
-    const Enclosed thenBlock = enclosed(block, findOrEnd(block, '{', condition.close + 1), '{', '}');
-    std::size_t last = thenBlock.close;
-
-    std::size_t g = thenBlock.close + 1;
-    while (g < block.size() && (block[g] == ' ' || block[g] == '\r' || block[g] == '\n')) {
-        ++g;
+    const ConditionalText text = parseIf(block, f);
+    if (holds(Evaluate(text.condition, scope))) {
+        ExecuteBlock(text.body, scope, blockResult);
+    } else if (text.hasElse && !text.elseBody.empty()) {
+        ExecuteBlock(text.elseBody, scope, blockResult);
     }
-    std::string_view elseBlock;
-    const bool hasElse = g < block.size() && block.substr(g, 4) == "else";
-    if (hasElse) {
-        const Enclosed enclosedElse = enclosed(block, findOrEnd(block, '{', g + 4), '{', '}');
-        elseBlock = trimText(enclosedElse.inner);
-        last = enclosedElse.close;
-    }
-
-    if (holds(value)) {
-        ExecuteBlock(trimText(thenBlock.inner), scope, blockResult);
-    } else if (hasElse && !elseBlock.empty()) {
-        ExecuteBlock(elseBlock, scope, blockResult);
-    }
-    return last + 1;
+    return text.next;
 }
 
 std::size_t ScriptEngine::executeWhile(std::string_view block, std::size_t f, tScope& scope,
                                        tErgebnis& blockResult) {
-    const Enclosed condition = enclosed(block, findOrEnd(block, '(', f), '(', ')');
-    const Enclosed body = enclosed(block, findOrEnd(block, '{', condition.close + 1), '{', '}');
-    const std::string_view bodyText = trimText(body.inner);
+    const ConditionalText text = parseWhile(block, f);
     for (;;) {
         countStep();
-        if (!holds(Evaluate(condition.inner, scope))) {
+        if (!holds(Evaluate(text.condition, scope))) {
             break;
         }
-        ExecuteBlock(bodyText, scope, blockResult);
+        ExecuteBlock(text.body, scope, blockResult);
     }
-    return body.close + 1;
+    return text.next;
 }
 
-// `type name;`: the name runs from the character after the keyword's end to the first ";" or
-// blank; anything up to the ";" (such as "= 5") is skipped.
-std::size_t ScriptEngine::executeDeclaration(std::string_view block, std::size_t f, std::string_view keyword,
+std::size_t ScriptEngine::executeDeclaration(std::string_view block, const ScannedStatement& statement,
                                              tScope& scope) {
+    const DeclarationText text = parseDeclaration(block, statement.f, statement.keyword);
     tErgebnis value;
-    if (startsWith(keyword, "int")) {
-        value.typeCode = ScriptType::Int;
-    } else if (startsWith(keyword, "float")) {
-        value.typeCode = ScriptType::Float;
-    } else if (startsWith(keyword, "string")) {
-        value.typeCode = ScriptType::String;
-    } else if (startsWith(keyword, "bool")) {
-        value.typeCode = ScriptType::Bool;
-    } else {
-        value.typeCode = ScriptType::Struct;
-        value.structName = std::string(keyword);
-    }
-
-    const std::size_t nameStart = std::min(f + 1, block.size());
-    std::size_t nameEnd = nameStart;
-    while (nameEnd < block.size() && block[nameEnd] != ';' && block[nameEnd] != ' ') {
-        ++nameEnd;
-    }
-    std::string_view name = trimText(block.substr(nameStart, nameEnd - nameStart));
-    if (contains(name, "[]")) {
-        value.elementType = value.typeCode;
-        value.typeCode = ScriptType::Array;
-        value.structName.clear();
-        name = textBefore(name, '[');
-    }
-    DeclareVariable(scope, name, value, false);
-    return nextStatementStart(block, findOrEnd(block, ';', nameStart));
+    value.typeCode = text.typeCode;
+    value.elementType = text.elementType;
+    value.structName = text.structName;
+    DeclareVariable(scope, text.name, value, false);
+    return text.next;
 }
 
 }  // namespace nirq

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/names.h"
 #include "script/values.h"
 
 namespace nirq {
@@ -22,6 +23,10 @@ struct tParameter {
     ScriptType elementType = ScriptType::Null;
     std::string name;
     bool byRef = false;
+    // The planned path: the variable a call declares for it (the name cut to 25 characters),
+    // and the number of the name that writing the argument looks up.
+    InternedName declared;
+    uint32_t writeId = 0;
 };
 
 struct tFunctionEntry {
@@ -32,6 +37,7 @@ struct tFunctionEntry {
     std::array<tParameter, kMaxParameters> parameters;
     ScriptType resultType = ScriptType::Null;
     std::string_view body;  // a script function's body, trimmed, within the loaded program's text
+    bool hasByRef = false;  // some parameter is passed by reference
 };
 
 struct tStructMember {

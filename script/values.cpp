@@ -106,32 +106,48 @@ void tScalar::setFields(const tScalar& value) {
     stringValue = value.stringValue;
 }
 
-tErgebnis tErgebnis::ofInt(int32_t value) {
-    tErgebnis result;
+tScalar tScalar::ofInt(int32_t value) {
+    tScalar result;
     result.typeCode = ScriptType::Int;
     result.intValue = value;
     return result;
 }
 
-tErgebnis tErgebnis::ofString(std::string_view text) {
-    tErgebnis result;
+tScalar tScalar::ofString(std::string_view text) {
+    tScalar result;
     result.typeCode = ScriptType::String;
     result.stringValue = StringToBlock(text);
     return result;
 }
 
-tErgebnis tErgebnis::ofBool(bool value) {
-    tErgebnis result;
+tScalar tScalar::ofBool(bool value) {
+    tScalar result;
     result.typeCode = ScriptType::Bool;
     result.boolValue = value;
     return result;
 }
 
-tErgebnis tErgebnis::ofFloat(double value) {
-    tErgebnis result;
+tScalar tScalar::ofFloat(double value) {
+    tScalar result;
     result.typeCode = ScriptType::Float;
     result.floatValue = value;
     return result;
+}
+
+tErgebnis tErgebnis::ofInt(int32_t value) {
+    return tErgebnis(tScalar::ofInt(value));
+}
+
+tErgebnis tErgebnis::ofString(std::string_view text) {
+    return tErgebnis(tScalar::ofString(text));
+}
+
+tErgebnis tErgebnis::ofBool(bool value) {
+    return tErgebnis(tScalar::ofBool(value));
+}
+
+tErgebnis tErgebnis::ofFloat(double value) {
+    return tErgebnis(tScalar::ofFloat(value));
 }
 
 tStringBlock StringToBlock(std::string_view text) {

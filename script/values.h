@@ -86,6 +86,11 @@ struct tScalar {
     double floatValue = 0.0;
     tStringBlock stringValue;
 
+    static tScalar ofInt(int32_t value);
+    static tScalar ofString(std::string_view text);
+    static tScalar ofBool(bool value);
+    static tScalar ofFloat(double value);
+
     // typeCode and the field of that type; the other fields zero.
     tScalar typed() const;
     // Takes the field of this record's own type from `value` when `value` has that type, and
@@ -107,12 +112,16 @@ struct tElementTable {
     std::vector<tElement> entries;
 };
 
+// The array part of a value or a variable.
+struct tArrayPart {
+    ScriptType elementType = ScriptType::Null;  // type of the elements
+    int32_t arrayLength = 0;                    // number of elements
+    std::shared_ptr<tElementTable> elements;
+};
+
 // The value record through which every value travels.
-struct tErgebnis : tScalar {
-    ScriptType elementType = ScriptType::Null;  // arrays: type of the elements
-    std::string structName;                     // structs: name of the struct type
-    int32_t arrayLength = 0;                    // arrays: number of elements
-    std::shared_ptr<tElementTable> elements;    // arrays
+struct tErgebnis : tScalar, tArrayPart {
+    std::string structName;  // structs: name of the struct type
 
     tErgebnis() = default;
     // A value with the scalar part of `scalar` and no array or struct part.

@@ -34,8 +34,8 @@ tVariable* ScriptEngine::variableNamedBy(tScope& scope, std::string_view text) {
 }
 
 // The value of an int, string, bool or float variable; null for any other.
-tErgebnis ScriptEngine::valueOf(const tVariable& variable) {
-    tErgebnis value(variable.typed());
+tScalar ScriptEngine::valueOf(const tVariable& variable) {
+    tScalar value = variable.typed();
     if (value.typeCode == ScriptType::Var) {
         value.typeCode = ScriptType::Null;
     }
@@ -44,17 +44,29 @@ tErgebnis ScriptEngine::valueOf(const tVariable& variable) {
 
 void ScriptEngine::DeclareVariable(tScope& scope, std::string_view name, const tErgebnis& value,
                                    bool toGlobal) {
-    tVariable variable;
-    variable.name = name.substr(0, kNameLength);
-    variable.typeCode = value.typeCode;
-    variable.elementType = value.elementType;
-    variable.structName = value.structName;
+    tVariable& variable =
+        declare(toGlobal ? globalScope_ : scope, names_.intern(name.substr(0, kNameLength)), value.typeCode,
+                value.elementType,
+                value.structName.empty() ? std::string_view() : names_.intern(value.structName).text);
     variable.setFields(value);
-    (toGlobal ? globalScope_ : scope).append(std::move(variable));
+}
+
+tVariable& ScriptEngine::declare(tScope& scope, InternedName name, ScriptType typeCode,
+                                 ScriptType elementType, std::string_view structName) {
+    tVariable variable;
+    variable.name = name.text;
+    variable.nameId = name.id;
+    variable.typeCode = typeCode;
+    variable.elementType = elementType;
+    variable.structName = structName;
+    return scope.append(std::move(variable));
 }
 
 tErgebnis ScriptEngine::ReadVariable(tScope& scope, std::string_view name, int32_t index) {
-    tVariable* variable = FindVariable(scope, textBefore(name, '.'));
+    return readFrom(FindVariable(scope, textBefore(name, '.')), name, index);
+}
+
+tErgebnis ScriptEngine::readFrom(tVariable* variable, std::string_view name, int32_t index) {
     if (!variable) {
         showRuntimeError("Variable " + std::string(name) + " konnte nicht gelesen werden.");
         return {};
@@ -62,27 +74,30 @@ tErgebnis ScriptEngine::ReadVariable(tScope& scope, std::string_view name, int32
     switch (variable->typeCode) {
         case ScriptType::Array: {
             if (index != 0) {
-                return readElement(*variable, index);
+                return tErgebnis(readElement(*variable, index));
             }
             tErgebnis value;
             value.typeCode = ScriptType::Array;
-            value.elementType = variable->elementType;
-            value.arrayLength = variable->arrayLength;
-            value.elements = variable->elements;
+            static_cast<tArrayPart&>(value) = *variable;
             return value;
         }
         case ScriptType::Struct:
             return readMember(*variable, name);
         default:
-            return valueOf(*variable);
+            return tErgebnis(valueOf(*variable));
     }
 }
 
-// A value of another type than the variable's leaves the variable with its type's zero value
-// (0, the empty text, false, 0.0): there is no conversion between types.
 void ScriptEngine::WriteVariable(tScope& scope, std::string_view name, const tErgebnis& value,
                                  int32_t index) {
-    tVariable* variable = FindVariable(scope, textBefore(name, '.'));
+    writeTo(FindVariable(scope, textBefore(name, '.')), name, value, value, index);
+}
+
+// Dispatches on the variable's type, never on the value's. A value of another type than the
+// variable's leaves the variable with its type's zero value (0, the empty text, false, 0.0).
+// `array` is the value's array part, used only when the whole of an array variable is written.
+void ScriptEngine::writeTo(tVariable* variable, std::string_view name, const tScalar& value,
+                           const tArrayPart& array, int32_t index) {
     if (!variable) {
         messages_.showMessage("VAR " + std::string(name) + " NICHT GEFUNDEN! (beim schreiben)", "",
                               MessageIcon::None, MessageButtons::Ok);
@@ -90,7 +105,7 @@ void ScriptEngine::WriteVariable(tScope& scope, std::string_view name, const tEr
     }
     switch (variable->typeCode) {
         case ScriptType::Array:
-            writeElement(*variable, value, index);
+            writeElement(*variable, value, array, index);
             break;
         case ScriptType::Struct:
             writeMember(*variable, name, value);
@@ -107,21 +122,24 @@ int32_t ScriptEngine::ArrayLength(tScope& scope, std::string_view name) {
 }
 
 // A negative index reads null and grows nothing.
-tErgebnis ScriptEngine::readElement(tVariable& array, int32_t index) {
+tScalar ScriptEngine::readElement(tVariable& array, int32_t index) {
     if (index < 0 || (index > array.arrayLength && !growArray(array, index))) {
         return {};
     }
-    return tErgebnis(array.elements->entries[static_cast<std::size_t>(index - 1)]);
+    return array.elements->entries[static_cast<std::size_t>(index - 1)];
 }
 
 // Index 0 stands for the whole array: an array value replaces it with a copy of its elements,
 // any other value is ignored. A negative index writes nothing.
-void ScriptEngine::writeElement(tVariable& array, const tErgebnis& value, int32_t index) {
+void ScriptEngine::writeElement(tVariable& array, const tScalar& value, const tArrayPart& arrayValue,
+                                int32_t index) {
     if (index < 0) {
         return;
     }
     if (index == 0) {
-        replaceArray(array, value);
+        if (value.typeCode == ScriptType::Array) {
+            replaceArray(array, arrayValue);
+        }
         return;
     }
     array.elementType = value.typeCode;
@@ -131,10 +149,7 @@ void ScriptEngine::writeElement(tVariable& array, const tErgebnis& value, int32_
     array.elements->entries[static_cast<std::size_t>(index - 1)] = tElement(value);
 }
 
-void ScriptEngine::replaceArray(tVariable& array, const tErgebnis& value) {
-    if (value.typeCode != ScriptType::Array) {
-        return;
-    }
+void ScriptEngine::replaceArray(tVariable& array, const tArrayPart& value) {
     auto table = std::make_shared<tElementTable>();
     const std::size_t length = static_cast<std::size_t>(std::max(value.arrayLength, 0));
     if (value.elements) {
@@ -185,7 +200,7 @@ tErgebnis ScriptEngine::readMember(const tVariable& variable, std::string_view f
     return value;
 }
 
-void ScriptEngine::writeMember(tVariable& variable, std::string_view fullName, const tErgebnis& value) {
+void ScriptEngine::writeMember(tVariable& variable, std::string_view fullName, const tScalar& value) {
     const std::string_view member = memberPart(fullName);
     bool found = false;
     for (tMember& node : variable.members) {

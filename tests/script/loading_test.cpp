@@ -53,7 +53,7 @@ TEST_F(Loading, ReadsStructTypesGlobalsAndFunctionsInProgramOrder) {
     for (const tVariable& variable : interpreter.GlobalScope()) {
         std::string type;
         TypeName(variable.typeCode, type);
-        globals.push_back(variable.name + ":" + type);
+        globals.push_back(std::string(variable.name) + ":" + type);
     }
     EXPECT_EQ(globals, (std::vector<std::string>{"count:int", "names:array", "p:struct", "ratio:float"}));
     EXPECT_EQ(interpreter.GlobalScope().find("names")->elementType, ScriptType::String);

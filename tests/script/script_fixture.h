@@ -30,7 +30,7 @@ protected:
     std::vector<std::string> globalNames() const {
         std::vector<std::string> names;
         for (const tVariable& variable : const_cast<TCInterpreter&>(interpreter).GlobalScope()) {
-            names.push_back(variable.name);
+            names.emplace_back(variable.name);
         }
         return names;
     }
