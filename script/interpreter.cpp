@@ -9,7 +9,6 @@ namespace nirq {
 ScriptEngine::ScriptEngine(TCInterpreter& host, MessageSink& messages) : host_(host), messages_(messages) {
     functions_.reserve(kMaxFunctions);
     operands_.reserve(256);
-    globalScope_.indexByName();
     setLimits(ScriptLimits{});
 }
 

@@ -102,7 +102,6 @@ void ScriptEngine::LoadProgram(std::string_view programText) {
     blockPlans_.clear();
     expressionCache_.clear();
     globalScope_ = tScope();
-    globalScope_.indexByName();
     functions_.clear();
     functionIndex_.clear();
     names_.clear();

@@ -26,6 +26,11 @@ public:
         const auto [inserted, _] = ids_.emplace(std::string(text), static_cast<uint32_t>(ids_.size()));
         return {inserted->second, inserted->first};
     }
+    // The number of `text` when it has one; no variable can have a name that has none.
+    const uint32_t* find(std::string_view text) const {
+        const auto found = ids_.find(text);
+        return found == ids_.end() ? nullptr : &found->second;
+    }
     std::size_t size() const { return ids_.size(); }
     // Forgets every name; numbers and texts handed out before are no longer valid.
     void clear() { ids_.clear(); }

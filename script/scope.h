@@ -37,13 +37,17 @@ public:
     const_iterator end() const { return variables_.end(); }
     std::size_t count() const { return variables_.size(); }
 
+    // Whether lookups by number use a table rather than going through the variables.
+    bool indexed() const { return indexed_; }
     // The first variable named exactly `name`, or nullptr.
     tVariable* find(std::string_view name);
     const tVariable* find(std::string_view name) const;
     // The first variable whose name has the interpreter's number `id`, or nullptr.
     tVariable* findId(uint32_t id) {
         if (indexed_) {
-            return id < firstById_.size() && firstById_[id] >= 0 ? &variables_[firstById_[id]] : nullptr;
+            return id < firstById_.size() && firstById_[id] >= 0
+                       ? &variables_[static_cast<std::size_t>(firstById_[id])]
+                       : nullptr;
         }
         for (tVariable& variable : variables_) {
             if (variable.nameId == id) {
@@ -56,11 +60,18 @@ public:
 private:
     friend class ScriptEngine;
 
+    // A scope that grows beyond this many variables (a loop that declares one on every pass)
+    // keeps a table from name numbers to first variables.
+    static constexpr std::size_t kScanned = 16;
+
     tVariable& append(tVariable variable);
     // Drops every variable and keeps the room, for the next call that uses this scope.
-    void clear() { variables_.clear(); }
-    // Keeps a table from name numbers to first variables, for a scope with many variables.
-    void indexByName() { indexed_ = true; }
+    void clear() {
+        variables_.clear();
+        firstById_.clear();
+        indexed_ = false;
+    }
+    void index(const tVariable& variable, std::size_t position);
 
     std::vector<tVariable> variables_;
     std::vector<int32_t> firstById_;

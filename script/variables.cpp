@@ -15,11 +15,17 @@ std::string_view memberPart(std::string_view fullName) {
 
 }  // namespace
 
+// A small scope is searched by name; a large one by the name's number (a name without a number
+// was never declared).
 tVariable* ScriptEngine::FindVariable(tScope& scope, std::string_view name) {
-    if (tVariable* found = scope.find(name)) {
-        return found;
+    if (!scope.indexed() && !globalScope_.indexed()) {
+        if (tVariable* found = scope.find(name)) {
+            return found;
+        }
+        return &scope == &globalScope_ ? nullptr : globalScope_.find(name);
     }
-    return &scope == &globalScope_ ? nullptr : globalScope_.find(name);
+    const uint32_t* id = names_.find(name);
+    return id ? lookup(scope, *id) : nullptr;
 }
 
 bool ScriptEngine::IsVariable(tScope& scope, std::string_view text) {

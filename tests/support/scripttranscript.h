@@ -8,7 +8,9 @@
 // decimal separator is "."), then calls every script function without arguments, in table
 // order, each in GlobalScope. DEBUG writes into NIRQ_PREFIX: keep a TemporaryHome alive.
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,27 +21,30 @@
 
 namespace nirq::testing {
 
-// Keeps the first `limit` bytes of what it is given and a digest of all of it, so that runs
-// that show a great many long boxes stay cheap to compare.
+// Keeps the first `limit` bytes of what it is given and a digest of the rest, so that runs that
+// show a great many long boxes stay cheap to compare.
 class TranscriptText {
 public:
-    explicit TranscriptText(std::size_t limit = std::size_t{1} << 20) : limit_(limit) {}
+    explicit TranscriptText(std::size_t limit = std::size_t{64} << 10) : limit_(limit) {}
 
     void add(std::string_view piece) {
-        for (const char c : piece) {
-            digest_ = (digest_ ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        }
-        if (text_.size() < limit_) {
-            text_.append(piece.substr(0, limit_ - text_.size()));
+        const std::size_t kept = std::min(piece.size(), limit_ - text_.size());
+        text_.append(piece.substr(0, kept));
+        if (kept < piece.size()) {
+            digest_ = (digest_ ^ std::hash<std::string_view>{}(piece.substr(kept))) * 1099511628211ull;
+            ++pieces_;
         }
     }
-    // The text kept, and the digest of the whole.
-    std::string finish() const { return text_ + "\n#digest " + std::to_string(digest_) + "\n"; }
+    // The text kept, and the digest of the rest.
+    std::string finish() const {
+        return text_ + "\n#digest " + std::to_string(digest_) + " of " + std::to_string(pieces_) + "\n";
+    }
 
 private:
     std::size_t limit_;
     std::string text_;
     uint64_t digest_ = 14695981039346656037ull;
+    uint64_t pieces_ = 0;
 };
 
 class TranscriptMessages : public MessageSink {
