@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "installer/journal.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/knownfolders.h"
@@ -98,17 +99,67 @@ std::optional<std::string> writeContent(TXMLStream& content, const fs::path& tar
     const qint64 got = content.read(head, sizeof head);
     const std::string_view headBytes(head, static_cast<std::size_t>(std::clamp<qint64>(got, 0, sizeof head)));
     AtomicFileWriter writer(target, modeForContent(headBytes));
-    if (got >= 0 && writer.open() && copyContent(content, writer) && writer.commit()) {
-        return std::nullopt;
+    if (got >= 0 && writer.open() && copyContent(content, writer)) {
+        // The bytes copied must all be the package's that was opened, not another's.
+        if (!content.fileUnchanged()) {
+            return qstringToAnsi(
+                QStringLiteral(u"Das Installationspaket wurde w\u00E4hrend der Installation ver\u00E4ndert"));
+        }
+        if (writer.commit()) {
+            return std::nullopt;
+        }
     }
     return writer.error().empty() ? kUnreadablePackage : writer.error();
+}
+
+bool hasControlCharacters(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+// A name with a line break would become several lines of the uninstall data, naming folders
+// that the installation never made; other control characters have no business in names.
+void refuseControlCharacters(std::string_view name, const char16_t* what) {
+    if (hasControlCharacters(name)) {
+        std::string shown(name);
+        for (char& c : shown) {
+            c = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+        }
+        throw ScriptError(
+            qstringToAnsi(QString::fromUtf16(what).arg(ansiToQString(shown)) +
+                          QStringLiteral(u" enth\u00E4lt Steuerzeichen (etwa einen Zeilenumbruch) "
+                                         u"und wird nicht angelegt.")));
+    }
+}
+
+}  // namespace
+
+RegistryValuePath splitRegistryValuePath(std::string_view valuePath) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = valuePath.find('\\', start);
+        parts.push_back(valuePath.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    RegistryValuePath split;
+    split.rootName = parts.front();
+    split.root = registryRootNamed(split.rootName);
+    split.keyPath = "\\";
+    for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+        split.keyPath += (i > 1 ? "\\" : "") + std::string(parts[i]);
+    }
+    split.valueName = parts.back();
+    return split;
 }
 
 RegistryRoot registryRootNamed(std::string_view name) {
     return name == "HKEY_LOCAL_MACHINE" ? RegistryRoot::LocalMachine : RegistryRoot::CurrentUser;
 }
-
-}  // namespace
 
 InstallActions::InstallActions(const TXML& package, UninstallList& uninstall, MessageSink& messages)
     : package_(package), uninstall_(uninstall), messages_(messages) {}
@@ -133,12 +184,16 @@ void InstallActions::EnsureDirectories(std::string_view path) {
         if (folder.empty() || fs::is_directory(folder, failed)) {
             continue;
         }
+        if (journal_) {
+            journal_->folderCreating(folder);
+        }
         fs::create_directory(folder, failed);  // a failure shows when the file is written
         uninstall_.addLine("ordner", prefix);
     }
 }
 
 void InstallActions::InstallFile(std::string_view packagePath, std::string_view targetFile) {
+    refuseControlCharacters(targetFile, u"Der Dateiname \u201E%1\u201C");
     const std::unique_ptr<TXMLStream> content = package_.GetStream(package_.Root(), packagePath);
     if (!content) {
         throw ScriptError(
@@ -150,6 +205,9 @@ void InstallActions::InstallFile(std::string_view packagePath, std::string_view 
     if (target.empty()) {
         throwCannotCreate(targetFile, kEmptyName);
     }
+    if (journal_) {
+        journal_->fileWriting(target);
+    }
     if (const std::optional<std::string> failure = writeContent(*content, target)) {
         throwCannotCreate(targetFile, *failure);
     }
@@ -157,8 +215,22 @@ void InstallActions::InstallFile(std::string_view packagePath, std::string_view 
 }
 
 void InstallActions::createLink(std::string_view linkFile, std::string_view target) {
+    refuseControlCharacters(linkFile, u"Der Name der Verkn\u00FCpfung \u201E%1\u201C");
     EnsureDirectories(linkFile);
-    createShortcut(nativePath(linkFile), target, "Link by Nirq");  // failures are not reported
+    const fs::path link = nativePath(linkFile);
+    if (journal_ && !link.empty()) {
+        journal_->fileWriting(link);
+    }
+    std::string reason = kEmptyName;
+    if (link.empty() || !createShortcut(link, target, "Link by Nirq", &reason)) {
+        // Not worth ending the installation for, but never recorded as made.
+        messages_.showMessage(
+            qstringToAnsi(
+                QStringLiteral(u"Die Verkn\u00FCpfung \u201E%1\u201C kann nicht angelegt werden: %2.")
+                    .arg(ansiToQString(linkFile), ansiToQString(reason))),
+            "Unkritischer Fehler", MessageIcon::Error, MessageButtons::Ok);
+        return;
+    }
     uninstall_.addLine("dateien", linkFile);
 }
 
@@ -169,38 +241,55 @@ bool InstallActions::SetLinkIcon(std::string_view linkFile, std::string_view ico
         return false;
     }
     icon = std::filesystem::absolute(icon, failed);  // the desktop resolves no relative paths
-    return !failed && setLauncherValue(nativePath(linkFile), "Icon", icon.string());
+    return !failed && rewriteLauncher(linkFile, "Icon", icon.string());
 }
 
 bool InstallActions::SetLinkTerminal(std::string_view linkFile, bool inTerminal) {
-    return setLauncherValue(nativePath(linkFile), "Terminal", inTerminal ? "true" : "false");
+    return rewriteLauncher(linkFile, "Terminal", inTerminal ? "true" : "false");
+}
+
+bool InstallActions::rewriteLauncher(std::string_view linkFile, std::string_view key, const std::string& value) {
+    const fs::path link = nativePath(linkFile);
+    std::error_code failed;
+    if (link.empty() || !fs::is_regular_file(link, failed)) {
+        return false;  // nothing to rewrite, nothing to journal
+    }
+    if (journal_) {
+        journal_->fileWriting(link);
+    }
+    return setLauncherValue(link, key, value);
+}
+
+void InstallActions::failRegistryWrite(const std::string& reason) {
+    messages_.showMessage(
+        qstringToAnsi(
+            QStringLiteral(u"Setup konnte keine Daten in die Windows-Registrierdatenbank schreiben.\r") +
+            ansiToQString(reason) +
+            QStringLiteral(u"\rWahrscheinlich haben Sie nicht die nötigen Rechte.\r"
+                           u"Melden Sie sich als Administrator an, oder fragen Sie Ihren "
+                           u"Systemadministrator")),
+        "Unkritischer Fehler", MessageIcon::Error, MessageButtons::Ok);
 }
 
 void InstallActions::WriteRegistryString(std::string_view valuePath, std::string_view text) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = valuePath.find('\\', start);
-        parts.push_back(valuePath.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    std::string keyPath = "\\";
-    for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
-        keyPath += (i > 1 ? "\\" : "") + std::string(parts[i]);
-    }
-    const std::string_view rootName = parts.front();
-    if (!writeRegistryString(registryRootNamed(rootName), keyPath, parts.back(), text)) {
-        messages_.showMessage(
-            qstringToAnsi(QStringLiteral(
-                u"Setup konnte keine Daten in die Windows-Registrierdatenbank schreiben.\r"
-                u"Wahrscheinlich haben Sie nicht die nötigen Rechte.\r"
-                u"Melden Sie sich als Administrator an, oder fragen Sie Ihren Systemadministrator")),
-            "Unkritischer Fehler", MessageIcon::Error, MessageButtons::Ok);
+    const RegistryValuePath split = splitRegistryValuePath(valuePath);
+    if (hasControlCharacters(split.rootName)) {
+        failRegistryWrite(message(u"Ung\u00FCltiger Name der Wurzel: %1", split.rootName));
         return;
     }
-    uninstall_.addLine("registry", std::string(rootName) + "\\" + keyPath);
+    std::string error;
+    const auto journal = [this, &split](const RegistryWriteUndo& undo) {
+        if (journal_) {
+            journal_->registryWriting(split.root, *RegistryHive::splitKeyPath(split.keyPath), split.valueName,
+                                      undo);
+        }
+    };
+    if (!writeRegistryString(split.root, split.keyPath, split.valueName, text, &error, journal)) {
+        failRegistryWrite(error);
+        return;
+    }
+    uninstall_.addLine("registry", split.rootName + "\\" + split.keyPath);
+    uninstall_.addLine(kRegistryValueSection, valuePath);
 }
 
 void InstallActions::ShellExecute(std::string_view file, std::string_view parameters,
@@ -210,11 +299,17 @@ void InstallActions::ShellExecute(std::string_view file, std::string_view parame
 }
 
 void InstallActions::AddToUninstallData(std::string_view section, std::string_view line) {
+    refuseControlCharacters(section, u"Der Abschnitt \u201E%1\u201C der Deinstallationsdaten");
+    refuseControlCharacters(line, u"Die Zeile \u201E%1\u201C der Deinstallationsdaten");
     uninstall_.addLine(section, line);
 }
 
 void InstallActions::SaveUninstallData(std::string_view file) {
+    refuseControlCharacters(file, u"Der Dateiname \u201E%1\u201C");
     const fs::path target = nativePath(file);
+    if (journal_ && !target.empty()) {
+        journal_->fileWriting(target);
+    }
     std::string error;
     if (target.empty() || !uninstall_.save(target, &error)) {
         throwCannotCreate(file, error.empty() ? kEmptyName : error);

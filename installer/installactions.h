@@ -16,13 +16,20 @@
 #include "installer/uninstalllist.h"
 #include "package/xml.h"
 #include "platform/messages.h"
+#include "platform/registry.h"
 
 namespace nirq {
+
+class InstallJournal;
 
 class InstallActions {
 public:
     // `package`, `uninstall` and `messages` must outlive this object.
     InstallActions(const TXML& package, UninstallList& uninstall, MessageSink& messages);
+
+    // Every change from now on is written to `journal` first (null: none is kept), so that the
+    // run can be undone. The journal must outlive its use.
+    void setJournal(InstallJournal* journal) { journal_ = journal; }
 
     void InstallFile(std::string_view packagePath, std::string_view targetFile);
     void createLink(std::string_view linkFile, std::string_view target);
@@ -54,10 +61,31 @@ public:
     void EnsureDirectories(std::string_view path);
 
 private:
+    void failRegistryWrite(const std::string& reason);
+    bool rewriteLauncher(std::string_view linkFile, std::string_view key, const std::string& value);
+
     const TXML& package_;
     UninstallList& uninstall_;
     MessageSink& messages_;
+    InstallJournal* journal_ = nullptr;
 };
+
+// The section of the uninstall data that names each registry value the installation wrote,
+// as the script gave it ("HKEY_LOCAL_MACHINE\Software\Firma\Pfad"), so that an uninstall
+// removes exactly these values; the section "registry" names only their keys.
+inline constexpr std::string_view kRegistryValueSection = "registrywerte";
+
+// A value path as WriteRegistryString splits it at every "\": the root's name as written, the
+// root it stands for (HKEY_CURRENT_USER for any name but the two known ones), the key path
+// from "\" on ("\Software\Firma"; "\" for a value directly under the root), the value name.
+struct RegistryValuePath {
+    std::string rootName;
+    RegistryRoot root;
+    std::string keyPath;
+    std::string valueName;
+};
+RegistryValuePath splitRegistryValuePath(std::string_view valuePath);
+RegistryRoot registryRootNamed(std::string_view name);
 
 // The drive part of a path: "C:" for "C:\x"; "\\server\share" for "\\server\share\x" (the
 // whole text when nothing follows the share); "" otherwise.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QTranslator>
 #include <cstdio>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "platform/handlerguard.h"
 #include "platform/knownfolders.h"
 #include "platform/messagebox.h"
+#include "platform/termination.h"
 #include "platform/unattended.h"
 
 namespace nirq {
@@ -79,7 +81,21 @@ int runInstaller(int argc, char** argv) {
         std::fprintf(stderr, "installer: %s\n", problem->c_str());
         return 2;
     }
+    // SIGTERM and SIGINT end the run at its next host function, which undoes the run.
+    catchTerminationSignals();
     QApplication app(argc, argv);
+    std::optional<QSocketNotifier> termination;
+    if (terminationWakeDescriptor() >= 0) {
+        termination.emplace(terminationWakeDescriptor(), QSocketNotifier::Read);
+        QObject::connect(&*termination, &QSocketNotifier::activated, guarded([] {
+            drainTerminationWakeups();
+            // A window that waits for an answer gives way, so that the script
+            // reaches its next host function.
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+            }
+        }));
+    }
     // The script's windows end the run, not the last closed window.
     QApplication::setQuitOnLastWindowClosed(false);
 

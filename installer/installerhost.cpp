@@ -1,13 +1,19 @@
 #include "installer/installerhost.h"
 
 #include <QString>
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 
 #include "installer/hostcatalogue.h"
 #include "installer/installfunctions.h"
+#include "installer/journal.h"
 #include "package/xmlerror.h"
 #include "platform/codepage.h"
 #include "platform/knownfolders.h"
 #include "platform/paths.h"
+#include "platform/termination.h"
+#include "script/engine.h"
 #include "script/script_error.h"
 
 namespace nirq {
@@ -46,6 +52,44 @@ std::string packageErrorText(const std::filesystem::path& file, const TXMLError&
     return qstringToAnsi(text);
 }
 
+// The message of the error that ended a run.
+QString failureText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ScriptError& error) {
+        return ansiToQString(error.message());
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Zu wenig Arbeitsspeicher!");
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Ein unbekannter Fehler hat die Installation beendet.");
+    }
+}
+
+QString listed(const QString& heading, const std::vector<std::string>& problems) {
+    QString text = heading;
+    for (const std::string& problem : problems) {
+        text += u'\r' + ansiToQString(problem);
+    }
+    return text;
+}
+
+// NIRQ_ROLLBACK=no keeps what a failed run did, for authors who look for the fault.
+bool rollbackWanted() {
+    const char* setting = std::getenv("NIRQ_ROLLBACK");
+    return !setting || QString::fromLocal8Bit(setting).trimmed().toLower() != QStringLiteral("no");
+}
+
+// Ends the run at the next host function once SIGTERM or SIGINT has come.
+void throwIfTerminationRequested() {
+    if (const int signal = terminationSignal()) {
+        throw ScriptError(
+            qstringToAnsi(QStringLiteral(u"Die Installation wurde abgebrochen (%1).")
+                              .arg(QString::fromLatin1(signal == SIGINT ? "SIGINT" : "SIGTERM"))));
+    }
+}
+
 }  // namespace
 
 InstallerHost::InstallerHost(MessageSink& messages)
@@ -59,7 +103,12 @@ InstallerHost::InstallerHost(MessageSink& messages)
     CInterpreter1.OnInitialize = [this](TCInterpreter& interpreter) {
         registerCatalogue(hostLibrary_, interpreter);
     };
-    CInterpreter1.OnExecuteCustomFunction = hostLibrary_.executor();
+    CInterpreter1.OnExecuteCustomFunction = [execute = hostLibrary_.executor()](
+                                                TCInterpreter& interpreter, std::string_view code,
+                                                tScope& stack, tErgebnis& result) {
+        throwIfTerminationRequested();
+        execute(interpreter, code, stack, result);
+    };
 }
 
 void InstallerHost::addFunctions(std::vector<HostFunction> functions) {
@@ -67,20 +116,77 @@ void InstallerHost::addFunctions(std::vector<HostFunction> functions) {
 }
 
 std::optional<std::string> InstallerHost::load(const std::filesystem::path& packageFile) {
+    undoAbandonedRuns();
+    std::string script;
     try {
         XML1.LoadFromFile(packageFile);
-        CInterpreter1.LoadProgram(XML1.GetText(XML1.Root(), "xml.program.text"));
+        script = XML1.GetText(XML1.Root(), "xml.program.text");
+        CInterpreter1.LoadProgram(script);
     } catch (const TXMLError& error) {
         return packageErrorText(packageFile, error);
     } catch (const ScriptError& error) {
         return error.message();
     }
+    // A run that does nothing must not look like a successful installation.
+    const QString name = ansiToQString(displayPath(packageFile));
+    if (script.find_first_not_of(" \t\r\n") == std::string::npos) {
+        return qstringToAnsi(
+            QStringLiteral(u"Das Installationspaket \u201E%1\u201C enth\u00E4lt kein Programm.").arg(name));
+    }
+    const std::vector<tFunctionEntry>& functions = CInterpreter1.engine().functions();
+    if (std::none_of(functions.begin(), functions.end(),
+                     [](const tFunctionEntry& entry) { return !entry.hostFlag && entry.name == "main"; })) {
+        return qstringToAnsi(QStringLiteral(u"Das Programm des Installationspakets \u201E%1\u201C hat keine "
+                                            u"Funktion \u201Emain\u201C.")
+                                 .arg(name));
+    }
     return std::nullopt;
 }
 
+void InstallerHost::undoAbandonedRuns() {
+    const Recovery recovery = recoverAbandonedRuns();
+    if (recovery.runsUndone == 0 && recovery.problems.empty()) {
+        return;
+    }
+    const QString heading = QStringLiteral(
+                                u"Eine Installation in %1 wurde abgebrochen, ehe sie fertig war. "
+                                u"Ihre \u00C4nderungen wurden r\u00FCckg\u00E4ngig gemacht.")
+                                .arg(ansiToQString(displayPath(prefixFolder())));
+    messages_.showMessage(
+        qstringToAnsi(recovery.problems.empty()
+                          ? heading
+                          : listed(heading + QStringLiteral(u"\rNicht r\u00FCckg\u00E4ngig zu machen war:"),
+                                   recovery.problems)),
+        "Installation", MessageIcon::Information, MessageButtons::Ok);
+}
+
 void InstallerHost::runMain() {
-    tErgebnis result;
-    CInterpreter1.CallFunction("main", CInterpreter1.GlobalScope(), result, "");
+    InstallJournal journal;
+    installActions_.setJournal(&journal);
+    try {
+        tErgebnis result;
+        CInterpreter1.CallFunction("main", CInterpreter1.GlobalScope(), result, "");
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        installActions_.setJournal(nullptr);
+        QString text = failureText(failure);
+        if (!rollbackWanted()) {
+            journal.commit();
+            text +=
+                QStringLiteral(u"\r\rDie \u00C4nderungen bis hierher bleiben erhalten (NIRQ_ROLLBACK=no).");
+        } else if (const std::vector<std::string> problems = journal.rollback(); problems.empty()) {
+            text += QStringLiteral(
+                u"\r\rAlle \u00C4nderungen dieser Installation wurden r\u00FCckg\u00E4ngig "
+                u"gemacht.");
+        } else {
+            text += listed(QStringLiteral(u"\r\rDie \u00C4nderungen dieser Installation wurden "
+                                          u"r\u00FCckg\u00E4ngig gemacht, bis auf:"),
+                           problems);
+        }
+        throw std::runtime_error(text.toStdString());
+    }
+    installActions_.setJournal(nullptr);
+    journal.commit();
 }
 
 }  // namespace nirq

@@ -28,12 +28,16 @@ public:
     // are registered when a package is loaded.
     void addFunctions(std::vector<HostFunction> functions);
 
-    // Loads the package and hands its script to the interpreter, which registers the host
-    // functions. Gives the text of the error box (Windows-1252) for a package that is missing or
-    // damaged or a script that cannot be loaded.
+    // First undoes the runs in this prefix that were killed (a box says so). Then loads the
+    // package and hands its script to the interpreter, which registers the host functions.
+    // Gives the text of the error box (Windows-1252) for a package that is missing, unreadable
+    // or damaged, that holds no program, or whose program cannot be loaded or has no "main".
     std::optional<std::string> load(const std::filesystem::path& packageFile);
 
-    // Calls the script's "main". Errors that end the run are thrown.
+    // Calls the script's "main" as one transaction: every change is journaled, and an error
+    // that ends the run (also SIGTERM or SIGINT, noticed at the next host function) undoes
+    // them all, unless NIRQ_ROLLBACK is "no". The error is then thrown again as a
+    // std::runtime_error whose text (UTF-8) also says what became of the changes.
     void runMain();
 
     TCInterpreter& interpreter() { return CInterpreter1; }
@@ -43,6 +47,8 @@ public:
     ControlTable& controls() { return ControlTable_; }
 
 private:
+    void undoAbandonedRuns();
+
     MessageSink& messages_;
     TXML XML1;
     UninstallList uninstallList_;

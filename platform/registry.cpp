@@ -160,7 +160,8 @@ bool editRegistry(RegistryRoot root, const std::function<bool(RegistryHive&)>& e
 }
 
 bool writeRegistryString(RegistryRoot root, std::string_view keyPath, std::string_view valueName,
-                         std::string_view text, std::string* error, RegistryWriteUndo* undo) {
+                         std::string_view text, std::string* error,
+                         const std::function<void(const RegistryWriteUndo&)>& beforeSave) {
     const std::optional<std::vector<std::string>> path = RegistryHive::splitKeyPath(keyPath);
     if (!path) {
         setError(
@@ -171,19 +172,19 @@ bool writeRegistryString(RegistryRoot root, std::string_view keyPath, std::strin
     return editRegistry(
         root,
         [&](RegistryHive& hive) {
-            if (undo) {
-                *undo = {};
-                const RegistryHive::Key* key = hive.findKey(*path);
-                if (key) {
-                    undo->oldText = hive.findValue(*key, valueName);
+            if (beforeSave) {
+                RegistryWriteUndo undo;
+                if (const RegistryHive::Key* key = hive.findKey(*path)) {
+                    undo.oldText = hive.findValue(*key, valueName);
                 }
-                for (std::size_t depth = 1; depth <= path->size() && !undo->newKey; ++depth) {
+                for (std::size_t depth = 1; depth <= path->size() && !undo.newKey; ++depth) {
                     std::vector<std::string> upper(path->begin(),
                                                    path->begin() + static_cast<std::ptrdiff_t>(depth));
                     if (!hive.findKey(upper)) {
-                        undo->newKey = std::move(upper);
+                        undo.newKey = std::move(upper);
                     }
                 }
+                beforeSave(undo);
             }
             hive.setString(*path, valueName, text);
             return true;

@@ -40,10 +40,12 @@ struct RegistryWriteUndo {
 };
 
 // Creates the key and the keys above it as needed and sets the string value. On failure
-// (as editRegistry, or an invalid key path) returns false and sets `error`.
+// (as editRegistry, or an invalid key path) returns false and sets `error`. `beforeSave`, if
+// given, learns under the lock, before the file is replaced, how to undo the write; when it
+// throws, nothing is written.
 bool writeRegistryString(RegistryRoot root, std::string_view keyPath, std::string_view valueName,
                          std::string_view text, std::string* error = nullptr,
-                         RegistryWriteUndo* undo = nullptr);
+                         const std::function<void(const RegistryWriteUndo&)>& beforeSave = {});
 
 // Undoes a write: the old text again or no value, and the keys it created, if they hold nothing.
 bool undoRegistryWrite(RegistryRoot root, const std::vector<std::string>& keyPath, std::string_view valueName,

@@ -20,10 +20,13 @@ using testing::ansi;
 using testing::readFile;
 using Lines = std::vector<std::string>;
 
-const std::string kRegistryFailure = ansi(
-    u8"Setup konnte keine Daten in die Windows-Registrierdatenbank schreiben.\r"
-    u8"Wahrscheinlich haben Sie nicht die nötigen Rechte.\r"
-    u8"Melden Sie sich als Administrator an, oder fragen Sie Ihren Systemadministrator");
+// The box of a failed registry write; its second line says which file and why.
+std::string registryFailure(const std::string& reason) {
+    return ansi(u8"Setup konnte keine Daten in die Windows-Registrierdatenbank schreiben.\r") + reason +
+           ansi(
+               u8"\rWahrscheinlich haben Sie nicht die nötigen Rechte.\r"
+               u8"Melden Sie sich als Administrator an, oder fragen Sie Ihren Systemadministrator");
+}
 
 class InstallActionsTest : public ::testing::Test {
 protected:
@@ -134,15 +137,41 @@ TEST_F(InstallActionsTest, RegistryValuesAndTheirUninstallLines) {
         actions.WriteRegistryString(c.valuePath, "Text");
         if (!c.line) {
             ASSERT_EQ(boxes_.boxes.size(), 1u) << c.valuePath;
-            EXPECT_EQ(boxes_.boxes[0], (testing::RecordedBox{kRegistryFailure, "Unkritischer Fehler",
-                                                             MessageIcon::Error, MessageButtons::Ok}));
+            EXPECT_EQ(boxes_.boxes[0],
+                      (testing::RecordedBox{registryFailure(ansi(u8"Ungültiger Schlüssel: "
+                                                                 u8"\\Software\\\\Leer")),
+                                            "Unkritischer Fehler", MessageIcon::Error, MessageButtons::Ok}));
             EXPECT_EQ(uninstall.lines().size(), 3u) << c.valuePath;
             continue;
         }
         EXPECT_EQ(readRegistryString(c.root, c.key, c.valueName).value, "Text") << c.valuePath;
-        EXPECT_EQ(uninstall.lines().back(), c.line) << c.valuePath;
-        EXPECT_EQ(uninstall.lines()[3], "[registry]") << c.valuePath;
+        EXPECT_EQ(uninstall.lines(), (Lines{uninstall.lines()[0], uninstall.lines()[1], "", "[registry]",
+                                            c.line, "[registrywerte]", c.valuePath}))
+            << c.valuePath;
     }
+}
+
+TEST_F(InstallActionsTest, RegistryFailuresNameTheFileAndTheReason) {
+    fs::create_directories(home_.prefix() / "registry");
+    const fs::path file = home_.prefix() / "registry/HKEY_CURRENT_USER.reg";
+    ASSERT_TRUE(writeFileAtomically(file, "kaputt\n"));
+    const struct {
+        const char* valuePath;
+        std::string reason;
+    } cases[] = {
+        {"HKEY_CURRENT_USER\\Software\\Wert",
+         ansi(u8"Die Datei „") + file.string() +
+             ansi(u8"“ ist beschädigt (Zeile 1: Wert außerhalb eines Schlüssels)")},
+        {"HKEY_\nLOCAL\\Software\\Wert", ansi(u8"Ungültiger Name der Wurzel: HKEY_\nLOCAL")},
+    };
+    for (const auto& c : cases) {
+        boxes_.boxes.clear();
+        actions_.WriteRegistryString(c.valuePath, "x");
+        ASSERT_EQ(boxes_.boxes.size(), 1u) << c.valuePath;
+        EXPECT_EQ(boxes_.boxes[0].text, registryFailure(c.reason)) << c.valuePath;
+        EXPECT_EQ(recorded(), Lines{}) << c.valuePath;
+    }
+    EXPECT_EQ(readFile(file), "kaputt\n");
 }
 
 TEST_F(InstallActionsTest, LinksAreLauncherFilesRecordedWithTheirFolders) {
@@ -153,10 +182,15 @@ TEST_F(InstallActionsTest, LinksAreLauncherFilesRecordedWithTheirFolders) {
     EXPECT_EQ(recorded(), (Lines{"[ordner]", "C:\\Menue\\Nirq\\", "C:\\Menue\\", "[dateien]",
                                  "C:\\Menue\\Nirq\\Spiel.desktop"}));
 
-    // A link that cannot be written is recorded all the same.
+    // A link that cannot be written is reported and not recorded.
     fs::create_directories(drive("Menue/Nirq/Kaputt.desktop"));
     actions_.createLink("C:\\Menue\\Nirq\\Kaputt.desktop", "x");
-    EXPECT_EQ(recorded()[4], "C:\\Menue\\Nirq\\Kaputt.desktop");
+    EXPECT_EQ(recorded()[4], "C:\\Menue\\Nirq\\Spiel.desktop");
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0],
+              (testing::RecordedBox{ansi(u8"Die Verknüpfung „C:\\Menue\\Nirq\\Kaputt.desktop“ kann "
+                                         u8"nicht angelegt werden: Am Ziel steht ein Ordner."),
+                                    "Unkritischer Fehler", MessageIcon::Error, MessageButtons::Ok}));
 }
 
 TEST_F(InstallActionsTest, LinkIconAndTerminalRewriteTheLauncherAndRecordNothingMore) {

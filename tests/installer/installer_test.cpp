@@ -100,6 +100,9 @@ TEST(Installer, InstallsFilesLinksRegistryValuesAndUninstallData) {
                   "[registry]\r\n"
                   "HKEY_CURRENT_USER\\\\Software\\Nirq\\Demo\r\n"
                   "HKEY_LOCAL_MACHINE\\\\Software\\Nirq\\Demo\r\n"
+                  "[registrywerte]\r\n"
+                  "HKEY_CURRENT_USER\\Software\\Nirq\\Demo\\Sprache\r\n"
+                  "HKEY_LOCAL_MACHINE\\Software\\Nirq\\Demo\\Pfad\r\n"
                   "[eigene]\r\n"
                   "Hinweis\r\n");
 
@@ -182,7 +185,6 @@ TEST(Installer, ScriptFunctionsHideHostFunctionsAndNamesAreCaseSensitive) {
         {"main() { print('eins'); }", "[Ausgabe] eins\n"},
         {"void print(string s1) { AskYesNo(s1); }\nmain() { print('eigene'); }", "[Frage] eigene\n"},
         {"main() { Print('nichts'); }", ""},
-        {"", ""},  // no script at all: the program ends after the start window
     };
     for (const auto& c : cases) {
         InstallerRun installer;
@@ -218,9 +220,9 @@ TEST(Installer, FailuresAreShownAndEndTheProgramWithAnErrorStatus) {
         "main() { InstallFile('xml.binfiles.file[7].bin', 'C:\\x\\y.txt'); print('weiter'); }", {}));
     result = installer.run();
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(
-        result.boxes,
-        utf8(u8"[Fehler] Das Installationspaket enthält unter „xml.binfiles.file[7].bin“ keine Datei.\n"));
+    EXPECT_EQ(result.boxes, utf8(u8"[Fehler] Das Installationspaket enthält unter „xml.binfiles.file[7].bin“ "
+                                 u8"keine Datei.\\r\\rAlle Änderungen dieser Installation wurden rückgängig "
+                                 u8"gemacht.\n"));
     EXPECT_FALSE(fs::exists(installer.drive("x")));
 
     // A package path whose index is not a number.

@@ -215,6 +215,10 @@ TEST_F(Registry, WritersInSeveralProcessesLoseNoValue) {
 namespace nirq {
 namespace {
 
+std::function<void(const RegistryWriteUndo&)> learn(RegistryWriteUndo& undo) {
+    return [&undo](const RegistryWriteUndo& learned) { undo = learned; };
+}
+
 TEST_F(Registry, AnUndoneWriteLeavesTheRegistryAsBefore) {
     ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, "Software\\Alt", "Wert", "alt"));
     const std::string before = readFile(home_.prefix() / "registry/HKEY_CURRENT_USER.reg");
@@ -228,8 +232,8 @@ TEST_F(Registry, AnUndoneWriteLeavesTheRegistryAsBefore) {
     };
     for (const auto& write : writes) {
         RegistryWriteUndo undo;
-        ASSERT_TRUE(
-            writeRegistryString(RegistryRoot::CurrentUser, write.key, write.value, "neu", nullptr, &undo));
+        ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, write.key, write.value, "neu", nullptr,
+                                        learn(undo)));
         ASSERT_TRUE(undoRegistryWrite(RegistryRoot::CurrentUser, *RegistryHive::splitKeyPath(write.key),
                                       write.value, undo));
         EXPECT_EQ(readFile(home_.prefix() / "registry/HKEY_CURRENT_USER.reg"), before) << write.key;
@@ -238,7 +242,7 @@ TEST_F(Registry, AnUndoneWriteLeavesTheRegistryAsBefore) {
     // A key that another program filled meanwhile stays.
     RegistryWriteUndo undo;
     ASSERT_TRUE(
-        writeRegistryString(RegistryRoot::CurrentUser, "Software\\Geteilt", "a", "1", nullptr, &undo));
+        writeRegistryString(RegistryRoot::CurrentUser, "Software\\Geteilt", "a", "1", nullptr, learn(undo)));
     ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, "Software\\Geteilt\\Unter", "b", "2"));
     ASSERT_TRUE(undoRegistryWrite(RegistryRoot::CurrentUser, {"Software", "Geteilt"}, "a", undo));
     EXPECT_EQ(readRegistryString(RegistryRoot::CurrentUser, "Software\\Geteilt\\Unter", "b").value, "2");

@@ -1,0 +1,60 @@
+#include "platform/termination.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+namespace nirq {
+namespace {
+
+std::atomic<int> receivedSignal{0};
+int wakeRead = -1;
+int wakeWrite = -1;
+
+void onTerminationSignal(int signal) {
+    const int savedErrno = errno;
+    int none = 0;
+    receivedSignal.compare_exchange_strong(none, signal);
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(wakeWrite, &byte, 1);  // a full pipe wakes too
+    errno = savedErrno;
+}
+
+}  // namespace
+
+void catchTerminationSignals() {
+    if (wakeRead >= 0) {
+        return;
+    }
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return;  // the signals then end the process as usual
+    }
+    wakeRead = ends[0];
+    wakeWrite = ends[1];
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+int terminationSignal() {
+    return receivedSignal.load();
+}
+
+int terminationWakeDescriptor() {
+    return wakeRead;
+}
+
+void drainTerminationWakeups() {
+    char buffer[64];
+    while (wakeRead >= 0 && ::read(wakeRead, buffer, sizeof buffer) > 0) {
+    }
+}
+
+}  // namespace nirq
