@@ -99,15 +99,14 @@ std::optional<std::string> writeContent(TXMLStream& content, const fs::path& tar
     const qint64 got = content.read(head, sizeof head);
     const std::string_view headBytes(head, static_cast<std::size_t>(std::clamp<qint64>(got, 0, sizeof head)));
     AtomicFileWriter writer(target, modeForContent(headBytes));
-    if (got >= 0 && writer.open() && copyContent(content, writer)) {
-        // The bytes copied must all be the package's that was opened, not another's.
-        if (!content.fileUnchanged()) {
-            return qstringToAnsi(
-                QStringLiteral(u"Das Installationspaket wurde w\u00E4hrend der Installation ver\u00E4ndert"));
-        }
-        if (writer.commit()) {
-            return std::nullopt;
-        }
+    const bool copied = got >= 0 && writer.open() && copyContent(content, writer);
+    // The bytes copied must all be those of the package that was opened, not another's.
+    if (!content.fileUnchanged()) {
+        return qstringToAnsi(
+            QStringLiteral(u"Das Installationspaket wurde w\u00E4hrend der Installation ver\u00E4ndert"));
+    }
+    if (copied && writer.commit()) {
+        return std::nullopt;
     }
     return writer.error().empty() ? kUnreadablePackage : writer.error();
 }

@@ -149,11 +149,6 @@ std::string sentence(const char16_t* templateText, const fs::path& path, int err
                                           : text.arg(name, ansiToQString(systemErrorText(errorNumber))));
 }
 
-bool pathExists(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
 // A short hidden name ".nirq-" and six letters, as the atomic writer's temporary files have.
 bool isTemporaryName(const std::string& name) {
     if (name.size() != 12 || name.rfind(".nirq-", 0) != 0) {
@@ -204,8 +199,17 @@ void undo(const Entry& entry, bool afterKill, std::vector<std::string>& problems
         if (afterKill) {
             removeStrayTemporaries(file.parent_path());
         }
-        // Without the kept file the replacement never began, and the old file is still there.
-        if (pathExists(kept) && ::rename(kept.c_str(), file.c_str()) != 0) {
+        // Without the kept file the replacement never began, and the old file is still there. A
+        // kept second name of the file that is still in place goes: rename() would leave it.
+        struct stat keptInfo {};
+        struct stat fileInfo {};
+        if (::lstat(kept.c_str(), &keptInfo) != 0) {
+            return;
+        }
+        if (::lstat(file.c_str(), &fileInfo) == 0 && fileInfo.st_dev == keptInfo.st_dev &&
+            fileInfo.st_ino == keptInfo.st_ino) {
+            ::unlink(kept.c_str());
+        } else if (::rename(kept.c_str(), file.c_str()) != 0) {
             problems.push_back(
                 sentence(u"Die alte Fassung von \u201E%1\u201C l\u00E4sst sich nicht "
                          u"wiederherstellen: %2.",

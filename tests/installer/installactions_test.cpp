@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
 #include "platform/atomicfile.h"
@@ -288,6 +293,70 @@ TEST_F(InstallActionsTest, DirectoryExistsWithOrWithoutTrailingSeparator) {
     EXPECT_TRUE(actions_.directoryExists("C:\\"));
     EXPECT_FALSE(actions_.directoryExists("C:\\Fehlt"));
     EXPECT_FALSE(actions_.directoryExists(""));
+}
+
+TEST_F(InstallActionsTest, NamesWithControlCharactersAreRefusedAndNothingIsWrittenOrRecorded) {
+    const struct {
+        const char* what;
+        std::function<void(InstallActions&)> call;
+    } cases[] = {
+        {"InstallFile",
+         [](InstallActions& a) {
+             a.InstallFile("xml.binfiles.file[1].bin", "C:\\Neu\\x\r\nC:\\Wichtig\\Daten");
+         }},
+        {"createLink",
+         [](InstallActions& a) { a.createLink("C:\\Neu\\Link\nC:\\Wichtig\\.desktop", "C:\\x"); }},
+        {"SaveUninstallData", [](InstallActions& a) { a.SaveUninstallData("C:\\Neu\\deinstall\n.dat"); }},
+        {"AddToUninstallData",
+         [](InstallActions& a) { a.AddToUninstallData("dateien", "C:\\a\r\nC:\\Wichtig"); }},
+        {"InstallFile with a tab",
+         [](InstallActions& a) { a.InstallFile("xml.binfiles.file[1].bin", "C:\\Neu\\a\tb"); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.call(actions_);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const ScriptError& error) {
+            EXPECT_NE(error.message().find("Steuerzeichen"), std::string::npos) << c.what << error.message();
+        }
+        EXPECT_EQ(recorded(), Lines{}) << c.what;
+        EXPECT_FALSE(fs::exists(drive("Neu"))) << c.what;
+    }
+}
+
+TEST_F(InstallActionsTest, APackageThatChangedIsNotInstalled) {
+    const fs::path file = home_.root() / "setup.nqsp";
+    const std::string original =
+        encodeTree(makeSetupPackage("main() {}", {{"gross", std::string(100000, 'a')}}));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"cut short", [&] { fs::resize_file(file, original.size() / 2); }},
+        {"overwritten in place",
+         [&] {
+             std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+             out << encodeTree(makeSetupPackage("main() {}", {{"gross", std::string(100000, 'b')}}));
+         }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeFileAtomically(file, original));
+        TXML package;
+        package.LoadFromFile(file);
+        UninstallList uninstall;
+        InstallActions actions(package, uninstall, boxes_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a later modification time
+        c.change();
+        try {
+            actions.InstallFile("xml.binfiles.file[1].bin", "C:\\x.bin");
+            ADD_FAILURE() << c.what << ": installed";
+        } catch (const ScriptError& error) {
+            EXPECT_NE(error.message().find(ansi(u8"verändert")), std::string::npos)
+                << c.what << error.message();
+        }
+        EXPECT_FALSE(fs::exists(drive("x.bin"))) << c.what;
+        EXPECT_EQ(uninstall.lines().size(), 3u) << c.what;
+    }
 }
 
 }  // namespace

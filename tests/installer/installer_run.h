@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,17 +52,29 @@ public:
     void setArguments(const QStringList& arguments) { arguments_ = arguments; }
 
     InstallerResult run(const std::optional<std::string>& answer = std::nullopt, int timeoutMs = 60'000) {
+        const std::unique_ptr<QProcess> process = start(answer);
+        return finish(*process, timeoutMs);
+    }
+
+    // Starts the installer and returns at once, for tests that act while it runs.
+    std::unique_ptr<QProcess> start(const std::optional<std::string>& answer = std::nullopt) {
         QProcessEnvironment environment = environment_;
         environment.remove(QStringLiteral("NIRQ_ANSWER"));
         if (answer) {
             environment.insert(QStringLiteral("NIRQ_ANSWER"), QString::fromStdString(*answer));
         }
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(QString::fromStdString(workFolder().string()));
-        process.start(QString::fromStdString(programToStart().string()), arguments_);
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(QString::fromStdString(workFolder().string()));
+        process->start(QString::fromStdString(programToStart().string()), arguments_);
+        process->waitForStarted();
+        return process;
+    }
+
+    // Waits for a started installer; its exit status is -1 when a signal ended it.
+    InstallerResult finish(QProcess& process, int timeoutMs = 60'000) {
         InstallerResult result;
-        if (!process.waitForFinished(timeoutMs)) {
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(timeoutMs)) {
             process.kill();
             process.waitForFinished();
             result.errors = "the installer did not end in time";

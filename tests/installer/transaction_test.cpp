@@ -1,0 +1,317 @@
+// Installer runs as transactions: a run that fails, is terminated or killed leaves the sandbox as
+// it was before or as the complete installation leaves it, never anything between; runs at the
+// same time lose none of each other's registry values; a run that would do nothing is an error.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QThread>
+#include <csignal>
+#include <fstream>
+
+#include "installer_run.h"
+#include "package/setuppackage.h"
+#include "platform/registry.h"
+#include "support/ansi.h"
+#include "support/filetree.h"
+
+namespace nirq {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FileTree;
+using testing::InstallerRun;
+using testing::readFile;
+using testing::utf8;
+
+TEST(InstallerRunChecks, APackageThatWouldDoNothingIsAnError) {
+    std::string manyFunctions;
+    for (int i = 0; i < 200; ++i) {
+        manyFunctions += "f" + std::to_string(i) + "() { }\n";
+    }
+    const struct {
+        std::string script;
+        std::u8string_view lastBox;
+    } cases[] = {
+        {"", u8"enthält kein Programm."},
+        {"  \r\n", u8"enthält kein Programm."},
+        {"hilfe() { print('x'); }", u8"hat keine Funktion „main“."},
+        {manyFunctions + "main() { print('x'); }", u8"hat keine Funktion „main“."},  // the table is full
+    };
+    for (const auto& c : cases) {
+        InstallerRun installer;
+        installer.setPackage(makeSetupPackage(c.script, {}));
+        const testing::InstallerResult result = installer.run();
+        EXPECT_EQ(result.exitCode, 1) << c.script.substr(0, 40);
+        EXPECT_NE(result.boxes.find(utf8(c.lastBox) + "\n"), std::string::npos) << result.boxes;
+        EXPECT_EQ(result.boxes.find("[Ausgabe]"), std::string::npos) << result.boxes;
+    }
+}
+
+TEST(InstallerRunChecks, NonLatinHomeAndDesktopFoldersInstallThroughBoundDrives) {
+    InstallerRun installer;
+    const fs::path home = installer.home().root() / utf8(u8"Дмитрий");
+    const fs::path desktop = home / utf8(u8"桌面");
+    fs::create_directories(home / ".config");
+    std::ofstream(home / ".config/user-dirs.dirs") << utf8(u8"XDG_DESKTOP_DIR=\"$HOME/桌面\"\n");
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+        installer.environment().remove(QString::fromLatin1(name));
+    }
+    installer.environment().insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
+    installer.setPackage(makeSetupPackage(R"(
+main() {
+  string ziel;
+  ziel = getProgramFilesDir() + '\Firma';
+  InstallFile('xml.binfiles.file[1].bin', ziel + '\liesmich.txt');
+  createLink(getDesktopDir() + '\Firma.desktop', ziel + '\liesmich.txt');
+  SaveUninstallData(ziel + '\deinstall.dat');
+  print(ziel + ' ' + getDesktopDir());
+}
+)",
+                                          {{"liesmich", std::string("Hallo")}}));
+    const testing::InstallerResult result = installer.run();
+    ASSERT_EQ(result.exitCode, 0) << result.boxes << result.errors;
+    EXPECT_EQ(result.boxes, "[Ausgabe] Z:\\.local\\opt\\Firma Y:\n");
+    EXPECT_EQ(readFile(home / ".local/opt/Firma/liesmich.txt"), "Hallo");
+    EXPECT_NE(readFile(desktop / "Firma.desktop")
+                  .find("Exec=\"" + (home / ".local/opt/Firma/liesmich.txt").string()),
+              std::string::npos);
+    EXPECT_NE(readFile(home / ".local/opt/Firma/deinstall.dat").find("Y:\\Firma.desktop\r\n"),
+              std::string::npos);
+    EXPECT_EQ(readFile(installer.home().prefix() / "drives.txt").find("?"), std::string::npos);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(installer.home().root())) {
+        EXPECT_EQ(entry.path().filename().string().find('?'), std::string::npos) << entry.path();
+    }
+}
+
+const std::string kFailingScript = R"(
+main() {
+  InstallFile('xml.binfiles.file[1].bin', 'C:\Programme\Firma\neu.txt');
+  InstallFile('xml.binfiles.file[1].bin', 'C:\Programme\alt.txt');
+  createLink('C:\Menue\Firma\Firma.desktop', 'C:\Programme\Firma\neu.txt');
+  WriteRegistryString('HKEY_CURRENT_USER\Software\Alt\Wert', 'neu');
+  WriteRegistryString('HKEY_CURRENT_USER\Software\Firma\Pfad', 'C:\Programme\Firma');
+  SaveUninstallData('C:\Programme\Firma\deinstall.dat');
+  InstallFile('xml.binfiles.file[9].bin', 'C:\Programme\Firma\fehlt.txt');
+}
+)";
+
+// A sandbox with an old file and an old registry value that a run replaces.
+void prepareOldState(InstallerRun& installer) {
+    fs::create_directories(installer.drive("Programme"));
+    std::ofstream(installer.drive("Programme/alt.txt")) << "alt";
+    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, "Software\\Alt", "Wert", "alt"));
+    readRegistryString(RegistryRoot::LocalMachine, kProgramFilesKey, kProgramFilesValue);  // the seed
+}
+
+TEST(InstallerTransaction, AFailedRunIsUndoneUnlessRollbackIsOff) {
+    const std::u8string_view error =
+        u8"[Fehler] Das Installationspaket enthält unter „xml.binfiles.file[9].bin“ "
+        u8"keine Datei.\\r\\r";
+    const struct {
+        const char* rollback;  // NIRQ_ROLLBACK, nullptr: unset
+        std::u8string_view note;
+        bool undone;
+    } cases[] = {
+        {nullptr, u8"Alle Änderungen dieser Installation wurden rückgängig gemacht.", true},
+        {"yes", u8"Alle Änderungen dieser Installation wurden rückgängig gemacht.", true},
+        {"no", u8"Die Änderungen bis hierher bleiben erhalten (NIRQ_ROLLBACK=no).", false},
+    };
+    for (const auto& c : cases) {
+        InstallerRun installer;
+        prepareOldState(installer);
+        installer.setPackage(makeSetupPackage(kFailingScript, {{"neu", std::string("neu")}}));
+        if (c.rollback) {
+            installer.environment().insert(QStringLiteral("NIRQ_ROLLBACK"), QString::fromLatin1(c.rollback));
+        }
+        const FileTree before = testing::fileTree(installer.home().prefix(), installer.home().root());
+        const testing::InstallerResult result = installer.run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.boxes, utf8(error) + utf8(c.note) + "\n");
+        const FileTree after = testing::fileTree(installer.home().prefix(), installer.home().root());
+        if (c.undone) {
+            EXPECT_EQ(after, before) << testing::treeDifference(before, after);
+        } else {
+            EXPECT_EQ(readFile(installer.drive("Programme/alt.txt")), "neu");
+            EXPECT_TRUE(fs::exists(installer.drive("Menue/Firma/Firma.desktop")));
+            EXPECT_EQ(readRegistryString(RegistryRoot::CurrentUser, "Software\\Alt", "Wert").value, "neu");
+            EXPECT_FALSE(fs::exists(installer.home().prefix() / "journal"));
+        }
+    }
+}
+
+// A large installation, for killing at many moments: 120 files in four folders, of which two
+// replace old files, 31 registry values, of which one replaces an old value, a link and the
+// uninstall data.
+const std::string kLargeScript = R"(
+main() {
+  int i;
+  int teil;
+  int datei;
+  string ziel;
+  ziel = 'C:\Programme\Gross';
+  i = 1;
+  teil = 1;
+  datei = 1;
+  while (i < 121) {
+    InstallFile('xml.binfiles.file[' + inttostr(datei) + '].bin', ziel + '\teil' + inttostr(teil) + '\datei' + inttostr(i) + '.bin');
+    teil = teil + 1;
+    if (teil > 4) {
+      teil = 1;
+      WriteRegistryString('HKEY_CURRENT_USER\Software\Gross\Wert' + inttostr(i), inttostr(i));
+    }
+    datei = datei + 1;
+    if (datei > 3) {
+      datei = 1;
+    }
+    i = i + 1;
+  }
+  WriteRegistryString('HKEY_CURRENT_USER\Software\Alt\Wert', 'neu');
+  createLink('C:\Menue\Gross.desktop', ziel + '\teil1\datei1.bin');
+  SaveUninstallData(ziel + '\deinstall.dat');
+}
+)";
+
+void prepareLargeRun(InstallerRun& installer) {
+    installer.setPackage(makeSetupPackage(kLargeScript, {{"a", std::string(16 << 10, 'a')},
+                                                         {"b", std::string(16 << 10, 'b')},
+                                                         {"c", std::string(16 << 10, 'c')}}));
+    prepareOldState(installer);
+    fs::create_directories(installer.drive("Programme/Gross/teil1"));
+    fs::create_directories(installer.drive("Programme/Gross/teil2"));
+    std::ofstream(installer.drive("Programme/Gross/teil1/datei1.bin")) << "alt 1";
+    std::ofstream(installer.drive("Programme/Gross/teil2/datei2.bin")) << "alt 2";
+}
+
+// The number of lines in the journal of the run in `prefix`; 0 when there is none.
+std::size_t journalLines(const fs::path& prefix) {
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(prefix / "journal", failed)) {
+        const std::string text = readFile(entry.path());
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+    return 0;
+}
+
+TEST(InstallerTransaction, KilledOrTerminatedRunsLeaveTheStateBeforeOrTheCompleteInstallation) {
+    struct Kill {
+        int signal;
+        std::size_t afterLines;  // journal lines written when the signal is sent
+    };
+    const Kill kills[] = {{SIGKILL, 2},   {SIGKILL, 12},  {SIGKILL, 40}, {SIGKILL, 80}, {SIGKILL, 120},
+                          {SIGKILL, 150}, {SIGKILL, 157}, {SIGTERM, 3},  {SIGTERM, 50}, {SIGTERM, 100},
+                          {SIGTERM, 140}, {SIGTERM, 156}, {SIGINT, 70}};
+    struct Run {
+        std::unique_ptr<InstallerRun> sandbox;
+        std::unique_ptr<QProcess> process;
+        FileTree before;
+        bool signalled = false;
+    };
+    // One sandbox for the complete installation, one for each kill, all running at once.
+    std::vector<Run> runs(std::size(kills) + 1);
+    for (Run& run : runs) {
+        run.sandbox = std::make_unique<InstallerRun>();
+        prepareLargeRun(*run.sandbox);
+        run.before = testing::fileTree(run.sandbox->home().prefix(), run.sandbox->home().root());
+    }
+    for (Run& run : runs) {
+        run.process = run.sandbox->start();
+    }
+    for (bool waiting = true; waiting;) {
+        waiting = false;
+        for (std::size_t k = 0; k < std::size(kills); ++k) {
+            Run& run = runs[k + 1];
+            // waitForFinished(0) lets QProcess notice an ended process without an event loop.
+            if (run.signalled || run.process->waitForFinished(0) ||
+                run.process->state() == QProcess::NotRunning) {
+                continue;
+            }
+            waiting = true;
+            if (journalLines(run.sandbox->home().prefix()) >= kills[k].afterLines) {
+                ::kill(static_cast<pid_t>(run.process->processId()), kills[k].signal);
+                run.signalled = true;
+            }
+        }
+        QThread::usleep(200);
+    }
+    const testing::InstallerResult complete = runs[0].sandbox->finish(*runs[0].process);
+    ASSERT_EQ(complete.exitCode, 0) << complete.boxes << complete.errors;
+    const auto treeOf = [](const Run& run) {
+        return testing::fileTree(run.sandbox->home().prefix(), run.sandbox->home().root());
+    };
+    const FileTree completeTree = treeOf(runs[0]);
+    ASSERT_NE(completeTree, runs[0].before);
+
+    for (std::size_t k = 0; k < std::size(kills); ++k) {
+        Run& run = runs[k + 1];
+        const testing::InstallerResult result = run.sandbox->finish(*run.process);
+        const std::string what = "signal " + std::to_string(kills[k].signal) + " after " +
+                                 std::to_string(kills[k].afterLines) + " lines";
+        if (kills[k].signal != SIGKILL) {
+            // Terminated runs undo themselves at once, unless they were done.
+            const FileTree now = treeOf(run);
+            EXPECT_TRUE(now == run.before || now == completeTree)
+                << what << ":\n"
+                << testing::treeDifference(run.before, now) << result.boxes;
+            EXPECT_TRUE(
+                result.exitCode == 0 ||
+                (result.exitCode == 1 && result.boxes.find(utf8(u8"rückgängig")) != std::string::npos))
+                << what << ": " << result.exitCode << " " << result.boxes << result.errors;
+        }
+    }
+    // The next start in the same prefix undoes what a killed run left.
+    for (std::size_t k = 0; k < std::size(kills); ++k) {
+        Run& run = runs[k + 1];
+        run.sandbox->setPackage(makeSetupPackage("main() { }", {}));
+        run.process = run.sandbox->start();
+    }
+    for (std::size_t k = 0; k < std::size(kills); ++k) {
+        Run& run = runs[k + 1];
+        const testing::InstallerResult next = run.sandbox->finish(*run.process);
+        const std::string what = "signal " + std::to_string(kills[k].signal) + " after " +
+                                 std::to_string(kills[k].afterLines) + " lines";
+        EXPECT_EQ(next.exitCode, 0) << what << next.boxes << next.errors;
+        const FileTree now = treeOf(run);
+        EXPECT_TRUE(now == run.before || now == completeTree)
+            << what << ":\n"
+            << testing::treeDifference(run.before, now) << "compared with the complete installation:\n"
+            << testing::treeDifference(completeTree, now);
+    }
+}
+
+TEST(InstallerTransaction, InstallersAtOnceLoseNoRegistryValue) {
+    constexpr int kInstallers = 4;
+    constexpr int kValuesEach = 25;
+    // Each installer in a folder of its own, all in one prefix.
+    std::vector<std::unique_ptr<InstallerRun>> installers;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int n = 0; n < kInstallers; ++n) {
+        installers.push_back(std::make_unique<InstallerRun>());
+        const std::string script = "main() { int i; i = 0; while (i < " + std::to_string(kValuesEach) +
+                                   ") { WriteRegistryString('HKEY_CURRENT_USER\\Software\\Test\\i" +
+                                   std::to_string(n) + "v' + inttostr(i), 'x'); i = i + 1; } }";
+        installers.back()->setPackage(makeSetupPackage(script, {}));
+        installers.back()->environment().insert(
+            QStringLiteral("NIRQ_PREFIX"),
+            QString::fromStdString(installers.front()->home().prefix().string()));
+    }
+    for (const auto& installer : installers) {
+        processes.push_back(installer->start());
+    }
+    for (std::size_t n = 0; n < processes.size(); ++n) {
+        const testing::InstallerResult result = installers[n]->finish(*processes[n]);
+        EXPECT_EQ(result.exitCode, 0) << result.boxes << result.errors;
+    }
+    ::setenv("NIRQ_PREFIX", installers.front()->home().prefix().c_str(), 1);  // restored with the sandboxes
+    int lost = 0;
+    for (int n = 0; n < kInstallers; ++n) {
+        for (int i = 0; i < kValuesEach; ++i) {
+            const std::string name = "i" + std::to_string(n) + "v" + std::to_string(i);
+            lost +=
+                readRegistryString(RegistryRoot::CurrentUser, "Software\\Test", name).value == "x" ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(lost, 0);
+}
+
+}  // namespace
+}  // namespace nirq
