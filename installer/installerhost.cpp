@@ -183,7 +183,14 @@ void InstallerHost::runMain() {
                                           u"r\u00FCckg\u00E4ngig gemacht, bis auf:"),
                            problems);
         }
-        throw std::runtime_error(text.toStdString());
+        // A script error stays one, so that callers can tell it from the rest.
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ScriptError&) {
+            throw ScriptError(qstringToAnsi(text));
+        } catch (...) {
+            throw std::runtime_error(text.toStdString());
+        }
     }
     installActions_.setJournal(nullptr);
     journal.commit();

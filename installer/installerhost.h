@@ -36,8 +36,9 @@ public:
 
     // Calls the script's "main" as one transaction: every change is journaled, and an error
     // that ends the run (also SIGTERM or SIGINT, noticed at the next host function) undoes
-    // them all, unless NIRQ_ROLLBACK is "no". The error is then thrown again as a
-    // std::runtime_error whose text (UTF-8) also says what became of the changes.
+    // them all, unless NIRQ_ROLLBACK is "no". The error is then thrown again, its text
+    // extended by what became of the changes: a ScriptError as a ScriptError, anything else
+    // as a std::runtime_error.
     void runMain();
 
     TCInterpreter& interpreter() { return CInterpreter1; }
