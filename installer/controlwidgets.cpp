@@ -17,7 +17,13 @@ const char* const kAlignProperty = "nirqAlign";
 // Lays out the aligned children of the widget it watches whenever that widget changes size.
 class AlignWatcher : public QObject {
 public:
-    explicit AlignWatcher(QWidget& parent) : QObject(&parent) { parent.installEventFilter(this); }
+    // Found by this name: a class without its own meta-object cannot be told apart by findChild.
+    static constexpr const char* kName = "nirqAlignWatcher";
+
+    explicit AlignWatcher(QWidget& parent) : QObject(&parent) {
+        setObjectName(QString::fromLatin1(kName));
+        parent.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -86,7 +92,7 @@ void setControlAlign(QWidget& control, ControlAlign align) {
 }
 
 void alignChildren(QWidget& parent) {
-    if (!parent.findChild<AlignWatcher*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!parent.findChild<QObject*>(QString::fromLatin1(AlignWatcher::kName), Qt::FindDirectChildrenOnly)) {
         new AlignWatcher(parent);
     }
     QRect room = parent.contentsRect();
