@@ -122,28 +122,35 @@ int placeOf(const std::vector<Place>& list, const QString& folder) {
     return best;
 }
 
-// Shows of the file system only the tree of one place: at the top that place itself.
+// Shows of the file system only the tree of one place: at the top that place itself. The
+// model keeps its folders sorted by name.
 class PlaceFilter : public QSortFilterProxyModel {
 public:
-    explicit PlaceFilter(QFileSystemModel& folders) : folders_(folders) {
-        setSourceModel(&folders);
-        setDynamicSortFilter(true);
-        sort(0);
-    }
+    explicit PlaceFilter(QFileSystemModel& folders) : folders_(folders) { setSourceModel(&folders); }
     void setPlace(const QString& path) {
         place_ = path;
+        placeIndex_ = folders_.index(path);
         invalidateFilter();
     }
 
 protected:
+    // The place, what lies below it, and the folders above it, through which the tree reaches
+    // it; not the place's neighbours. Rows below the place are the many: they are told by their
+    // ancestors alone, without building their paths.
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        for (QModelIndex above = parent; above.isValid(); above = above.parent()) {
+            if (above == placeIndex_) {
+                return true;
+            }
+        }
         const QString path = folders_.filePath(folders_.index(row, 0, parent));
-        return path == place_ || path.startsWith(withSlash(place_));
+        return path == place_ || place_.startsWith(withSlash(path));
     }
 
 private:
     QFileSystemModel& folders_;
     QString place_;
+    QPersistentModelIndex placeIndex_;
 };
 
 class FolderDialogWindow : public QWidget {
@@ -258,9 +265,14 @@ void FolderDialogWindow::showPlace(int index) {
 }
 
 void FolderDialogWindow::selectFolder(const QString& path) {
-    const QModelIndex index = filter_.mapFromSource(model_.index(path));
+    const QModelIndex folderIndex = model_.index(path);
+    const QModelIndex index = filter_.mapFromSource(folderIndex);
     if (!index.isValid()) {
         return;
+    }
+    // Its subfolders are read in the background and appear as they come.
+    if (model_.canFetchMore(folderIndex)) {
+        model_.fetchMore(folderIndex);
     }
     tree_->setCurrentIndex(index);
     tree_->expand(index);

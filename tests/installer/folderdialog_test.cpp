@@ -1,0 +1,221 @@
+// The folder dialog, offscreen, driven with real input events: its layout, confirming and
+// cancelling, new folders, and a folder with ten thousand subfolders.
+#include "installer/nqordnerdialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+
+#include "steps.h"
+#include "support/boxrecorder.h"
+#include "support/temporaryhome.h"
+#include "widgets/label90.h"
+#include "widgets/nqbutton.h"
+
+namespace nirq {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Steps;
+using testing::topLevel;
+
+std::string slashed(const fs::path& folder) {
+    return folder.string() + "/";
+}
+
+class FolderDialog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "installer_folderdialog_tests";
+        static char* argv[] = {name, nullptr};
+        application_ = std::make_unique<QApplication>(argc, argv);
+    }
+    static void TearDownTestSuite() { application_.reset(); }
+
+    FolderDialog() {
+        fs::create_directories(home_.home() / "Spiele/Schollix");
+        dialog_.Title = QStringLiteral(u"Zielordner w\u00E4hlen");
+        dialog_.InitialDir = QString::fromStdString((home_.home() / "Spiele").string());
+    }
+
+    static QWidget* window() { return topLevel("NQOrdnerDialog"); }
+    template <class Widget>
+    static Widget* part(const char* name) {
+        return window()->findChild<Widget*>(QString::fromLatin1(name));
+    }
+    static QString current() { return part<QLabel>("LabelOrdner")->toolTip(); }
+    // Runs the dialog; `act` runs once it is shown.
+    bool execute(std::function<void()> act) {
+        Steps steps;
+        steps.add([] { return window() != nullptr; }, std::move(act));
+        return dialog_.Execute();
+    }
+
+    static std::unique_ptr<QApplication> application_;
+    testing::TemporaryHome home_;
+    testing::BoxRecorder boxes_;
+    TNQOrdnerDialog dialog_{boxes_};
+};
+
+std::unique_ptr<QApplication> FolderDialog::application_;
+
+TEST_F(FolderDialog, IsLaidOutAroundTheCaptionBar) {
+    for (const bool allowNewDir : {true, false}) {
+        SCOPED_TRACE(allowNewDir);
+        dialog_.AllowNewDir = allowNewDir;
+        execute([&] {
+            QWidget* dialog = window();
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral(u"Zielordner w\u00E4hlen"));
+            EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+            auto* bar = dialog->findChild<TLabel90*>();
+            EXPECT_EQ(bar->caption(), QStringLiteral(u" Zielordner w\u00E4hlen"));
+            EXPECT_EQ(bar->geometry(), QRect(0, 0, 24, dialog->height()));
+            auto* okay = part<TNQButton>("Okay");
+            auto* cancel = part<TNQButton>("Abbruch");
+            EXPECT_EQ(okay->geometry(), QRect(39, dialog->height() - 27, 120, 22));
+            EXPECT_EQ(cancel->geometry(), QRect(164, dialog->height() - 27, 120, 22));
+            EXPECT_EQ(okay->color(), QColor(0, 255, 0));
+            EXPECT_TRUE(okay->isDefault());
+            EXPECT_TRUE(cancel->isCancel());
+            const int wide = dialog->width() - 24 - 30;
+            EXPECT_EQ(part<QComboBox>("DriveComboBox1")->geometry(),
+                      QRect(39, 5, allowNewDir ? wide - 50 : wide, 25));
+            EXPECT_EQ(part<QTreeView>("DirectoryListBox1")->geometry(), QRect(39, 35, wide, 180));
+            EXPECT_EQ(part<QLabel>("LabelOrdner")->pos(), QPoint(39, 220));
+            QWidget* newFolder = part<QWidget>("NeuerOrdner");
+            EXPECT_EQ(newFolder != nullptr, allowNewDir);
+            if (newFolder) {
+                EXPECT_EQ(newFolder->toolTip(), QStringLiteral("Neuen Ordner erstellen"));
+                EXPECT_EQ(newFolder->x(), 39 + wide - 50 + 5);
+            }
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+    }
+}
+
+TEST_F(FolderDialog, ConfirmingGivesTheStartingFolderWithASlashAndCancellingKeepsDirectory) {
+    EXPECT_TRUE(execute([] { QTest::keyClick(window(), Qt::Key_Return); }));
+    EXPECT_EQ(dialog_.Directory.toStdString(), slashed(home_.home() / "Spiele"));
+
+    dialog_.InitialDir = QStringLiteral("/gibt/es/nicht");
+    EXPECT_TRUE(execute([] { QTest::mouseClick(part<QWidget>("Okay"), Qt::LeftButton); }));
+    EXPECT_EQ(dialog_.Directory.toStdString(), QDir::currentPath().toStdString() + "/");
+
+    dialog_.Directory = QStringLiteral("/vorher/");
+    EXPECT_FALSE(execute([] { QTest::mouseClick(part<QWidget>("Abbruch"), Qt::LeftButton); }));
+    EXPECT_EQ(dialog_.Directory.toStdString(), "/vorher/");
+}
+
+TEST_F(FolderDialog, ChoosingAFolderInTheTreeShowsItAsTheCurrentOne) {
+    EXPECT_TRUE(execute([&] {
+        auto* tree = part<QTreeView>("DirectoryListBox1");
+        EXPECT_EQ(current().toStdString(), home_.home().string() + "/Spiele/");
+        tree->setFocus();
+        // The subfolders of the open "Spiele" arrive from the background.
+        for (int i = 0; i < 100 && tree->model()->rowCount(tree->currentIndex()) == 0; ++i) {
+            QTest::qWait(10);
+        }
+        QTest::keyClick(tree, Qt::Key_Down);
+        EXPECT_EQ(current().toStdString(), home_.home().string() + "/Spiele/Schollix/");
+        QTest::keyClick(tree, Qt::Key_Return);
+    }));
+    EXPECT_EQ(dialog_.Directory.toStdString(), home_.home().string() + "/Spiele/Schollix/");
+}
+
+// A new folder is made inside the current one and becomes current; a name that exists or that
+// is no single folder name gives the box and leaves the dialog where it was.
+TEST_F(FolderDialog, NewFoldersAreMadeInTheCurrentFolder) {
+    for (const char* name : {"Schollix", "a/b", "Neu"}) {
+        SCOPED_TRACE(name);
+        boxes_.boxes.clear();
+        Steps steps;
+        steps.add([] { return window() && !topLevel("NeuerOrdnerDialog"); },
+                  [] { QTest::mouseClick(part<QWidget>("NeuerOrdner"), Qt::LeftButton); });
+        steps.add([] { return topLevel("NeuerOrdnerDialog"); },
+                  [&] {
+                      QWidget* sub = topLevel("NeuerOrdnerDialog");
+                      EXPECT_EQ(sub->windowTitle(), QStringLiteral("Einen neuen Ordner erstellen..."));
+                      auto* edit = sub->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+                      EXPECT_EQ(edit->geometry(), QRect(5, 5, 200, 21));
+                      QTest::keyClicks(edit, QString::fromUtf8(name));
+                      QTest::keyClick(edit, Qt::Key_Return);
+                  });
+        steps.add([] { return window() && !topLevel("NeuerOrdnerDialog"); },
+                  [] { QTest::keyClick(window(), Qt::Key_Return); });
+        ASSERT_TRUE(dialog_.Execute());
+        if (std::string_view(name) == "Neu") {
+            EXPECT_TRUE(boxes_.boxes.empty());
+            EXPECT_TRUE(fs::is_directory(home_.home() / "Spiele/Neu"));
+            EXPECT_EQ(dialog_.Directory.toStdString(), slashed(home_.home() / "Spiele/Neu"));
+        } else {
+            ASSERT_EQ(boxes_.boxes.size(), 1u);
+            EXPECT_EQ(boxes_.boxes[0], (testing::RecordedBox{"Ordner konnte nicht angelegt werden!", "Fehler",
+                                                             MessageIcon::Error, MessageButtons::Ok}));
+            EXPECT_EQ(dialog_.Directory.toStdString(), slashed(home_.home() / "Spiele"));
+        }
+    }
+    EXPECT_FALSE(fs::exists(home_.home() / "Spiele/a"));
+}
+
+// Ten thousand folders in memory (/dev/shm where there is one): on a disk, removing them alone
+// can take half a minute.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::error_code failed;
+        const fs::path base =
+            fs::is_directory("/dev/shm", failed) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "nirq-viele-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) {
+            path_ = pattern;
+        }
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+TEST_F(FolderDialog, AFolderWithTenThousandSubfoldersOpensAtOnce) {
+    const ScratchFolder big;
+    ASSERT_FALSE(big.path().empty());
+    for (int i = 0; i < 10'000; ++i) {
+        fs::create_directory(big.path() / ("Ordner " + std::to_string(i)));
+    }
+    dialog_.InitialDir = QString::fromStdString(big.path().string());
+    QElapsedTimer clock;
+    clock.start();
+    qint64 shown = -1;
+    qint64 longestStall = 0;
+    int rows = 0;
+    EXPECT_TRUE(execute([&] {
+        shown = clock.elapsed();
+        // The subfolders arrive from the background while the dialog keeps answering.
+        auto* tree = part<QTreeView>("DirectoryListBox1");
+        for (qint64 last = clock.elapsed(); rows < 10'000 && clock.elapsed() < 10'000;
+             last = clock.elapsed()) {
+            QTest::qWait(1);
+            longestStall = std::max(longestStall, clock.elapsed() - last);
+            rows = tree->model()->rowCount(tree->currentIndex());
+        }
+        QTest::keyClick(window(), Qt::Key_Return);
+    }));
+    EXPECT_LT(shown, 1000);
+    EXPECT_EQ(rows, 10'000);
+    EXPECT_LT(longestStall, 1000);
+    EXPECT_EQ(dialog_.Directory.toStdString(), big.path().string() + "/");
+}
+
+}  // namespace
+}  // namespace nirq
