@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -164,6 +165,11 @@ private:
     void showPlace(int index);
     void selectFolder(const QString& path);
     void DirectoryChange();
+    void showCurrent(const QString& path);
+
+protected:
+    // A key or a click in the tree: from now on the user chooses.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void NewFolderClick();
 
     MessageSink& messages_;
@@ -173,6 +179,8 @@ private:
     QComboBox* drives_;
     QTreeView* tree_;
     QLabel* current_;
+    QString pending_;  // a folder to select once the tree knows it
+    QString chosen_;   // the folder chosen by the dialog itself, until the user takes over
 };
 
 FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& messages)
@@ -231,6 +239,8 @@ FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& m
     }
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);  // a folder of thousands of subfolders needs no measuring
+    tree_->installEventFilter(this);
+    tree_->viewport()->installEventFilter(this);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             guarded([this] { DirectoryChange(); }));
 
@@ -244,7 +254,6 @@ FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& m
     if (!settings.InitialDir.isEmpty() && QFileInfo(settings.InitialDir).isDir()) {
         start = QDir(settings.InitialDir).absolutePath();
     }
-    folder = withSlash(start);
     const int place = placeOf(places_, start);
     drives_->setCurrentIndex(place);
     showPlace(place);
@@ -253,7 +262,13 @@ FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& m
                 showPlace(index);
                 selectFolder(places_[static_cast<std::size_t>(index)].path);
             }));
-    DirectoryChange();
+    const auto selectPending = guarded([this] {
+        if (!pending_.isEmpty()) {
+            selectFolder(pending_);
+        }
+    });
+    connect(&filter_, &QAbstractItemModel::rowsInserted, this, selectPending);
+    connect(&filter_, &QAbstractItemModel::layoutChanged, this, selectPending);
 }
 
 void FolderDialogWindow::showPlace(int index) {
@@ -264,12 +279,18 @@ void FolderDialogWindow::showPlace(int index) {
     tree_->setRootIndex(filter_.mapFromSource(above));
 }
 
+// The folder becomes the current one at once; the tree follows as soon as it knows the folder
+// (one just made, or one whose parent is still being read, arrives from the background).
 void FolderDialogWindow::selectFolder(const QString& path) {
+    chosen_ = path;
+    showCurrent(path);
     const QModelIndex folderIndex = model_.index(path);
     const QModelIndex index = filter_.mapFromSource(folderIndex);
     if (!index.isValid()) {
+        pending_ = path;
         return;
     }
+    pending_.clear();
     // Its subfolders are read in the background and appear as they come.
     if (model_.canFetchMore(folderIndex)) {
         model_.fetchMore(folderIndex);
@@ -279,12 +300,32 @@ void FolderDialogWindow::selectFolder(const QString& path) {
     tree_->scrollTo(index);
 }
 
+// The tree's current folder changed. While the dialog's own choice stands, a change that no
+// user made (the model takes a folder out while it reads it again, and the tree falls back to
+// the parent) does not count: the choice is selected again when the folder is back.
 void FolderDialogWindow::DirectoryChange() {
     const QModelIndex index = filter_.mapToSource(tree_->currentIndex());
     if (!index.isValid()) {
         return;
     }
-    folder = withSlash(model_.filePath(index));
+    const QString path = model_.filePath(index);
+    if (!chosen_.isEmpty() && path != chosen_) {
+        pending_ = chosen_;
+        return;
+    }
+    showCurrent(path);
+}
+
+bool FolderDialogWindow::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+        chosen_.clear();
+        pending_.clear();
+    }
+    return false;
+}
+
+void FolderDialogWindow::showCurrent(const QString& path) {
+    folder = withSlash(path);
     current_->setText(current_->fontMetrics().elidedText(folder, Qt::ElideMiddle, current_->width()));
     current_->setToolTip(folder);
 }
@@ -330,7 +371,6 @@ void FolderDialogWindow::NewFolderClick() {
         return;
     }
     selectFolder(path);
-    DirectoryChange();
 }
 
 }  // namespace

@@ -87,17 +87,17 @@ TEST_F(WizardInProcess, APersonClicksThroughEveryPageAndChoosesANewFolder) {
         click("weiter");
     });
     steps.add(page("Zielordner"), [&] { click("durchsuchen"); });  // waits in the folder dialog
-    steps.add([] { return topLevel("NQOrdnerDialog"); },
-              [&] {
-                  QWidget* dialog = topLevel("NQOrdnerDialog");
-                  auto* places = dialog->findChild<QComboBox*>(QStringLiteral("DriveComboBox1"));
-                  places->setFocus();
-                  QTest::keyClick(places, Qt::Key_Home);  // the first place: the home folder
-                  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("LabelOrdner"))->toolTip(),
-                            QString::fromStdString(home.string() + "/"));
-                  QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("NeuerOrdner")),
-                                    Qt::LeftButton);
-              });
+    steps.add(
+        [] { return topLevel("NQOrdnerDialog"); },
+        [&] {
+            QWidget* dialog = topLevel("NQOrdnerDialog");
+            auto* places = dialog->findChild<QComboBox*>(QStringLiteral("DriveComboBox1"));
+            places->setFocus();
+            QTest::keyClick(places, Qt::Key_Home);  // the first place: the home folder
+            EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("LabelOrdner"))->toolTip().toStdString(),
+                      home.string() + "/");
+            QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("NeuerOrdner")), Qt::LeftButton);
+        });
     steps.add([] { return topLevel("NeuerOrdnerDialog"); },
               [&] {
                   QWidget* dialog = topLevel("NeuerOrdnerDialog");
@@ -106,17 +106,19 @@ TEST_F(WizardInProcess, APersonClicksThroughEveryPageAndChoosesANewFolder) {
                   QTest::keyClicks(edit, QStringLiteral("Programme"));  // replaces the selected text
                   QTest::keyClick(edit, Qt::Key_Return);                // "Ordner erstellen" is the default
               });
-    steps.add([] { return topLevel("NQOrdnerDialog") && !topLevel("NeuerOrdnerDialog"); },
-              [&] {
-                  QWidget* dialog = topLevel("NQOrdnerDialog");
-                  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("LabelOrdner"))->toolTip(),
-                            QString::fromStdString((home / "Programme").string() + "/"));
-                  QTest::keyClick(dialog, Qt::Key_Return);  // "Okay"
-              });
+    // Once the new folder is made, it is the current one.
+    steps.add(
+        [&] {
+            QWidget* dialog = topLevel("NQOrdnerDialog");
+            return dialog && !topLevel("NeuerOrdnerDialog") && fs::is_directory(home / "Programme") &&
+                   dialog->findChild<QLabel*>(QStringLiteral("LabelOrdner"))->toolTip().toStdString() ==
+                       (home / "Programme").string() + "/";
+        },
+        [&] { QTest::keyClick(topLevel("NQOrdnerDialog"), Qt::Key_Return); });  // "Okay"
     steps.add([&] { return !topLevel("NQOrdnerDialog"); },
               [&] {
-                  EXPECT_EQ(control<QLineEdit>("ordner")->text(),
-                            QString::fromStdString((home / "Programme").string() + "/Nirq-Test"));
+                  EXPECT_EQ(control<QLineEdit>("ordner")->text().toStdString(),
+                            (home / "Programme").string() + "/Nirq-Test");
                   click("weiter");
               });
     steps.add(page("Installation"), [&] {
