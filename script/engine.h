@@ -179,6 +179,9 @@ private:
     tScalar evaluateScalar(const CompiledExpression& compiled, tScope& scope, ScriptType preset,
                            tArrayPart* array);
     tScalar combineAt(const CompiledExpression& compiled, int32_t index, tScalar* slots, bool guarded);
+    tScalar combineOperator(const CompiledExpression& compiled, const ExprNode& node, tScalar* slots,
+                            bool guarded);
+    static bool combineInts(ExprOperator op, int32_t left, int32_t right, tScalar& result);
     tScalar resolveFast(const ExprNode& node, tScope& scope, ScriptType preset, tArrayPart* array);
     [[gnu::noinline]] tScalar resolveCall(const ExprNode& node, tScope& scope, tArrayPart* array);
     tScalar resolveVariable(const ExprNode& node, tVariable& variable, tScope& scope, tArrayPart* array);

@@ -2,6 +2,7 @@
 // in textual order (calls run, variables are read), and only then is the tree combined; but
 // the operands go into scalar slots on the stack, variables are found by their name numbers,
 // and a call site keeps its function and its split arguments.
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
@@ -17,26 +18,28 @@ class ScriptEngine::ScalarSlots {
 public:
     explicit ScalarSlots(std::size_t count) {
         if (count > kInline) {
-            spilled_.reserve(count);
+            spilled_ = std::make_unique<tScalar[]>(count);
         }
     }
     ScalarSlots(const ScalarSlots&) = delete;
     ScalarSlots& operator=(const ScalarSlots&) = delete;
     ~ScalarSlots() {
-        for (std::size_t i = 0; i < size_; ++i) {
-            inlineSlots()[i].~tScalar();
+        if (!spilled_) {
+            for (std::size_t i = 0; i < size_; ++i) {
+                inlineSlots()[i].~tScalar();
+            }
         }
     }
 
     void push(tScalar&& value) {
-        if (spilled_.capacity() != 0) {
-            spilled_.push_back(std::move(value));
+        if (spilled_) {
+            spilled_[size_] = std::move(value);
         } else {
             ::new (&inlineSlots()[size_]) tScalar(std::move(value));
-            ++size_;
         }
+        ++size_;
     }
-    tScalar* data() { return spilled_.capacity() != 0 ? spilled_.data() : inlineSlots(); }
+    tScalar* data() { return spilled_ ? spilled_.get() : inlineSlots(); }
 
 private:
     static constexpr std::size_t kInline = 8;
@@ -44,7 +47,7 @@ private:
 
     alignas(tScalar) unsigned char storage_[kInline * sizeof(tScalar)];
     std::size_t size_ = 0;
-    std::vector<tScalar> spilled_;
+    std::unique_ptr<tScalar[]> spilled_;
 };
 
 namespace {
@@ -76,10 +79,15 @@ tScalar ScriptEngine::combineAt(const CompiledExpression& compiled, int32_t inde
     if (node.op == ExprOperator::None) {
         return node.slot >= 0 ? std::move(slots[node.slot]) : node.constant;
     }
-    std::optional<DepthGuard> nesting;
     if (guarded) {
-        nesting.emplace(*this, DepthGuard::Kind::Nesting);
+        DepthGuard nesting(*this, DepthGuard::Kind::Nesting);
+        return combineOperator(compiled, node, slots, true);
     }
+    return combineOperator(compiled, node, slots, false);
+}
+
+tScalar ScriptEngine::combineOperator(const CompiledExpression& compiled, const ExprNode& node,
+                                      tScalar* slots, bool guarded) {
     switch (node.op) {
         case ExprOperator::Not:
             return tScalar::ofBool(!combineAt(compiled, node.left, slots, guarded).boolValue);
@@ -89,12 +97,25 @@ tScalar ScriptEngine::combineAt(const CompiledExpression& compiled, int32_t inde
         case ExprOperator::Or:
             return tScalar::ofBool(combineAt(compiled, node.left, slots, guarded).boolValue ||
                                    combineAt(compiled, node.right, slots, guarded).boolValue);
-        default: {
-            tScalar left = combineAt(compiled, node.left, slots, guarded);
-            const tScalar right = combineAt(compiled, node.right, slots, guarded);
-            return combine(node.op, left, right);
+        default:
+            break;
+    }
+    const ExprNode& leftNode = compiled.nodes[static_cast<std::size_t>(node.left)];
+    const ExprNode& rightNode = compiled.nodes[static_cast<std::size_t>(node.right)];
+    if (leftNode.op == ExprOperator::None && rightNode.op == ExprOperator::None) {
+        // Two operands: ints combine in place, without moving either value.
+        const tScalar& left = leftNode.slot >= 0 ? slots[leftNode.slot] : leftNode.constant;
+        const tScalar& right = rightNode.slot >= 0 ? slots[rightNode.slot] : rightNode.constant;
+        if (left.typeCode == ScriptType::Int && right.typeCode == ScriptType::Int) {
+            tScalar result;
+            if (combineInts(node.op, left.intValue, right.intValue, result)) {
+                return result;
+            }
         }
     }
+    tScalar left = combineAt(compiled, node.left, slots, guarded);
+    const tScalar right = combineAt(compiled, node.right, slots, guarded);
+    return combine(node.op, left, right);
 }
 
 // As resolveOperand, giving the operand's scalar part, and its array part through `array`.

@@ -72,6 +72,49 @@ tErgebnis ScriptEngine::evaluateNode(const CompiledExpression& compiled, std::si
     }
 }
 
+// Int with int, as combine gives it; false for division, which has its own rules.
+bool ScriptEngine::combineInts(ExprOperator op, int32_t left, int32_t right, tScalar& result) {
+    const auto l = static_cast<uint32_t>(left);
+    const auto r = static_cast<uint32_t>(right);
+    result.typeCode = ScriptType::Int;
+    switch (op) {
+        case ExprOperator::Plus:
+            result.intValue = wrapped(l + r);
+            return true;
+        case ExprOperator::Minus:
+            result.intValue = wrapped(l - r);
+            return true;
+        case ExprOperator::Times:
+            result.intValue = wrapped(l * r);
+            return true;
+        default:
+            break;
+    }
+    result.typeCode = ScriptType::Bool;
+    switch (op) {
+        case ExprOperator::Less:
+            result.boolValue = left < right;
+            return true;
+        case ExprOperator::LessEqual:
+            result.boolValue = left <= right;
+            return true;
+        case ExprOperator::Greater:
+            result.boolValue = left > right;
+            return true;
+        case ExprOperator::GreaterEqual:
+            result.boolValue = left >= right;
+            return true;
+        case ExprOperator::Equal:
+            result.boolValue = left == right;
+            return true;
+        case ExprOperator::NotEqual:
+            result.boolValue = left != right;
+            return true;
+        default:
+            return false;
+    }
+}
+
 // `left` may be consumed: a text it holds becomes the start of a joined text.
 tScalar ScriptEngine::combine(ExprOperator op, tScalar& left, const tScalar& right) {
     const auto l = static_cast<uint32_t>(left.intValue);

@@ -57,28 +57,6 @@ void tStringBlock::free(Rep* rep) noexcept {
     ::operator delete(rep);
 }
 
-tScalar tScalar::typed() const {
-    tScalar result;
-    result.typeCode = typeCode;
-    switch (typeCode) {
-        case ScriptType::Int:
-            result.intValue = intValue;
-            break;
-        case ScriptType::String:
-            result.stringValue = stringValue;
-            break;
-        case ScriptType::Bool:
-            result.boolValue = boolValue;
-            break;
-        case ScriptType::Float:
-            result.floatValue = floatValue;
-            break;
-        default:
-            break;
-    }
-    return result;
-}
-
 void tScalar::storeKeepingType(const tScalar& value) {
     const bool sameType = value.typeCode == typeCode;
     switch (typeCode) {

@@ -92,7 +92,27 @@ struct tScalar {
     static tScalar ofFloat(double value);
 
     // typeCode and the field of that type; the other fields zero.
-    tScalar typed() const;
+    tScalar typed() const {
+        tScalar result;
+        result.typeCode = typeCode;
+        switch (typeCode) {
+            case ScriptType::Int:
+                result.intValue = intValue;
+                break;
+            case ScriptType::String:
+                result.stringValue = stringValue;
+                break;
+            case ScriptType::Bool:
+                result.boolValue = boolValue;
+                break;
+            case ScriptType::Float:
+                result.floatValue = floatValue;
+                break;
+            default:
+                break;
+        }
+        return result;
+    }
     // Takes the field of this record's own type from `value` when `value` has that type, and
     // that type's zero otherwise: there is no conversion between types. Other types store nothing.
     void storeKeepingType(const tScalar& value);
