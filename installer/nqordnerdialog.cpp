@@ -99,11 +99,7 @@ std::vector<Place> places() {
         if (!volume.isValid() || !volume.isReady() || !disk || system) {
             continue;
         }
-        const QString name = volume.displayName() == root ? QDir(root).dirName() : volume.displayName();
-        list.push_back({name, root});
-    }
-    for (Place& place : list) {
-        place.name = QStringLiteral("%1 (%2)").arg(place.name, place.path);
+        list.push_back({volume.displayName(), root});  // its label, or else where it is mounted
     }
     return list;
 }
@@ -214,6 +210,7 @@ FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& m
     drives_->setGeometry(left, 5, w - barWidth - (settings.AllowNewDir ? 80 : 30), 25);
     for (const Place& place : places_) {
         drives_->addItem(place.name);
+        drives_->setItemData(drives_->count() - 1, place.path, Qt::ToolTipRole);
     }
     if (settings.AllowNewDir) {
         auto* newFolder = new QToolButton(this);

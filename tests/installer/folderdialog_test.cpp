@@ -129,6 +129,32 @@ TEST_F(FolderDialog, ChoosingAFolderInTheTreeShowsItAsTheCurrentOne) {
     EXPECT_EQ(dialog_.Directory.toStdString(), home_.home().string() + "/Spiele/Schollix/");
 }
 
+// A starting folder deep below its place: the tree opens the way to it and shows it, also when
+// the folders above it are read only after the dialog opened.
+TEST_F(FolderDialog, ADeepStartingFolderIsOpenedAndShown) {
+    fs::path deep = home_.home();
+    for (const char* level : {"a", "b", "c", "d", "e"}) {
+        for (int i = 0; i < 30; ++i) {
+            fs::create_directories(deep / ("Nachbar " + std::to_string(i)));
+        }
+        deep /= level;
+    }
+    fs::create_directories(deep);
+    dialog_.InitialDir = QString::fromStdString(deep.string());
+    EXPECT_TRUE(execute([&] {
+        auto* tree = part<QTreeView>("DirectoryListBox1");
+        for (int i = 0; i < 200 && tree->currentIndex().data().toString() != QStringLiteral("e"); ++i) {
+            QTest::qWait(10);
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(tree->currentIndex().data().toString().toStdString(), "e");
+        const QRect row = tree->visualRect(tree->currentIndex());
+        EXPECT_TRUE(tree->viewport()->rect().contains(row)) << row.y();
+        QTest::keyClick(window(), Qt::Key_Return);
+    }));
+    EXPECT_EQ(dialog_.Directory.toStdString(), slashed(deep));
+}
+
 // A new folder is made inside the current one and becomes current; a name that exists or that
 // is no single folder name gives the box and leaves the dialog where it was.
 TEST_F(FolderDialog, NewFoldersAreMadeInTheCurrentFolder) {

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "installer/hostcatalogue.h"
-#include "installer/scriptwindows.h"
+#include "installer/installerapp.h"
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
 #include "script/engine.h"
@@ -48,13 +48,9 @@ QApplication* Form1Test::application_ = nullptr;
 
 // Wired as the installer program wires it, with the start window asking for folders.
 TEST_F(Form1Test, EveryCatalogueFunctionIsRegisteredInOrderAfterTheScriptsOwn) {
-    InstallerHost host(boxes_);
-    TForm1 form(home_.root() / "setup.nqsp", host);
-    ScriptWindows windows(host, form);
-    host.addFunctions(windows.functions());
-    host.addFunctions(folderFunctions(form));
-    ASSERT_EQ(host.load(package("int eigene() { return 1; }\nmain() { }")), std::nullopt);
-    const std::vector<tFunctionEntry>& table = host.interpreter().engine().functions();
+    Installer installer(home_.root() / "setup.nqsp", boxes_, nullptr, false, nullptr);
+    ASSERT_EQ(installer.host.load(package("int eigene() { return 1; }\nmain() { }")), std::nullopt);
+    const std::vector<tFunctionEntry>& table = installer.host.interpreter().engine().functions();
     ASSERT_EQ(table.size(), 2u + hostCatalogue().size());
     EXPECT_FALSE(table[0].hostFlag);
     for (std::size_t i = 0; i < hostCatalogue().size(); ++i) {
