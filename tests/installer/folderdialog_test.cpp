@@ -14,6 +14,7 @@
 
 #include "steps.h"
 #include "support/boxrecorder.h"
+#include "support/qttest.h"
 #include "support/temporaryhome.h"
 #include "widgets/label90.h"
 #include "widgets/nqbutton.h"
@@ -29,16 +30,8 @@ std::string slashed(const fs::path& folder) {
     return folder.string() + "/";
 }
 
-class FolderDialog : public ::testing::Test {
+class FolderDialog : public testing::QtTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "installer_folderdialog_tests";
-        static char* argv[] = {name, nullptr};
-        application_ = std::make_unique<QApplication>(argc, argv);
-    }
-    static void TearDownTestSuite() { application_.reset(); }
-
     FolderDialog() {
         fs::create_directories(home_.home() / "Spiele/Schollix");
         dialog_.Title = QStringLiteral(u"Zielordner w\u00E4hlen");
@@ -58,13 +51,10 @@ protected:
         return dialog_.Execute();
     }
 
-    static std::unique_ptr<QApplication> application_;
     testing::TemporaryHome home_;
     testing::BoxRecorder boxes_;
     TNQOrdnerDialog dialog_{boxes_};
 };
-
-std::unique_ptr<QApplication> FolderDialog::application_;
 
 TEST_F(FolderDialog, IsLaidOutAroundTheCaptionBar) {
     for (const bool allowNewDir : {true, false}) {

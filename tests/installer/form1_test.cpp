@@ -13,6 +13,7 @@
 #include "package/treewriter.h"
 #include "script/engine.h"
 #include "support/boxrecorder.h"
+#include "support/qttest.h"
 #include "support/temporaryhome.h"
 
 namespace nirq {
@@ -20,31 +21,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Form1Test : public ::testing::Test {
+class Form1Test : public testing::QtTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "installer_form_tests";
-        static char* argv[] = {name, nullptr};
-        application_ = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete application_;
-        application_ = nullptr;
-    }
-
     fs::path package(const std::string& script) {
         const fs::path file = home_.root() / "setup.nqsp";
         writeTreeFile(makeSetupPackage(script, {}), file);
         return file;
     }
 
-    static QApplication* application_;
     testing::TemporaryHome home_;
     testing::BoxRecorder boxes_;
 };
-
-QApplication* Form1Test::application_ = nullptr;
 
 // Wired as the installer program wires it, with the start window asking for folders.
 TEST_F(Form1Test, EveryCatalogueFunctionIsRegisteredInOrderAfterTheScriptsOwn) {

@@ -20,6 +20,7 @@
 #include "platform/handlerguard.h"
 #include "script/engine.h"
 #include "support/boxrecorder.h"
+#include "support/qttest.h"
 #include "support/temporaryhome.h"
 
 namespace nirq::testing {
@@ -44,16 +45,8 @@ inline std::string bmpFile(QSize size, QColor color) {
     return buffer.data().toStdString();
 }
 
-class WindowsTest : public ::testing::Test {
+class WindowsTest : public QtTest {
 public:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "installer_window_tests";
-        static char* argv[] = {name, nullptr};
-        application_ = std::make_unique<QApplication>(argc, argv);
-    }
-    static void TearDownTestSuite() { application_.reset(); }
-
     WindowsTest() {
         host_.addFunctions(windows_.functions());
         host_.addFunctions(folderFunctions(folders_));
@@ -94,7 +87,6 @@ public:
         return dynamic_cast<Widget*>(windows_.control(name));
     }
 
-    static std::unique_ptr<QApplication> application_;
     TemporaryHome home_;
     BoxRecorder boxes_;
     StandInFolders folders_;
@@ -102,7 +94,5 @@ public:
     QWidget owner_;
     ScriptWindows windows_{host_, owner_};
 };
-
-inline std::unique_ptr<QApplication> WindowsTest::application_;
 
 }  // namespace nirq::testing

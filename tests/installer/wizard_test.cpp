@@ -18,6 +18,7 @@
 #include "platform/atomicfile.h"
 #include "steps.h"
 #include "support/boxrecorder.h"
+#include "support/qttest.h"
 #include "wizard_package.h"
 
 namespace nirq {
@@ -28,16 +29,8 @@ using testing::readFile;
 using testing::Steps;
 using testing::topLevel;
 
-class WizardInProcess : public ::testing::Test {
+class WizardInProcess : public testing::QtTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "installer_wizard_tests";
-        static char* argv[] = {name, nullptr};
-        application_ = std::make_unique<QApplication>(argc, argv);
-    }
-    static void TearDownTestSuite() { application_.reset(); }
-
     template <class Widget = QWidget>
     Widget* control(const char* name) {
         return dynamic_cast<Widget*>(installer_.windows.control(name));
@@ -50,7 +43,6 @@ protected:
     }
     void click(const char* name) { QTest::mouseClick(control(name), Qt::LeftButton); }
 
-    static std::unique_ptr<QApplication> application_;
     testing::TemporaryHome home_;
     testing::BoxRecorder boxes_;
     fs::path package_ = [this] {
@@ -59,8 +51,6 @@ protected:
     }();
     Installer installer_{package_, boxes_, nullptr, false, nullptr};
 };
-
-std::unique_ptr<QApplication> WizardInProcess::application_;
 
 TEST_F(WizardInProcess, APersonClicksThroughEveryPageAndChoosesANewFolder) {
     const fs::path home = home_.home();

@@ -12,30 +12,20 @@
 #include <stdexcept>
 
 #include "script/script_error.h"
+#include "support/qttest.h"
 
 namespace nirq {
 namespace {
 
-class HandlerGuard : public ::testing::Test {
+class HandlerGuard : public testing::QtTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "handlerguard_test";
-        static char* argv[] = {name, nullptr};
-        application_ = std::make_unique<QApplication>(argc, argv);
-    }
-    static void TearDownTestSuite() { application_.reset(); }
     void TearDown() override { takeHandlerError(); }
 
     // Runs `handler` as a guarded timer handler once the next loop runs.
     static void later(std::function<void()> handler, int milliseconds = 0) {
         QTimer::singleShot(milliseconds, qApp, guarded(std::move(handler)));
     }
-
-    static std::unique_ptr<QApplication> application_;
 };
-
-std::unique_ptr<QApplication> HandlerGuard::application_;
 
 TEST_F(HandlerGuard, AnErrorEndsTheLoopAndIsThrownWhereTheLoopStarted) {
     later([] { throw std::runtime_error("Fehler im Griff \xC3\xA4"); });
