@@ -12,6 +12,7 @@
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
 #include "script/engine.h"
+#include "steps.h"
 #include "support/boxrecorder.h"
 #include "support/qttest.h"
 #include "support/temporaryhome.h"
@@ -79,6 +80,32 @@ TEST_F(Form1Test, StartWindowShowsFor600MillisecondsThenMainRuns) {
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0],
               (testing::RecordedBox{"Hallo", "Ausgabe", MessageIcon::None, MessageButtons::Ok}));
+}
+
+// An error in a click function ends the run as one in "main" does: every script window closes,
+// the error box comes, the status is 1.
+TEST_F(Form1Test, AnErrorInAClickFunctionClosesEveryWindowAndEndsTheRun) {
+    Installer installer(
+        package("void klick(string name) { int x; x = 1 / 0; }\n"
+                "main() { CreateForm('daneben'); ShowForm('daneben', false);\n"
+                "CreateForm('f'); CreateButton('ok'); SetParent('ok', 'f'); SetClickHandler('ok', 'klick');\n"
+                "ShowForm('f', true); print('nie'); }"),
+        boxes_, nullptr, false, nullptr);
+    testing::Steps steps;
+    steps.add([&] { return installer.windows.control("ok") && installer.windows.control("ok")->isVisible(); },
+              [&] { QTest::mouseClick(installer.windows.control("ok"), Qt::LeftButton); });
+    std::optional<int> status;
+    installer.form.onFinished = [&](int code) { status = code; };
+    ASSERT_TRUE(installer.form.FormCreate());
+    for (int i = 0; i < 500 && !status; ++i) {
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(installer.windows.control("f")->isVisible());
+    EXPECT_FALSE(installer.windows.control("daneben")->isVisible());
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].caption, "Fehler");
+    EXPECT_EQ(boxes_.boxes[0].icon, MessageIcon::Error);
 }
 
 }  // namespace
