@@ -1,10 +1,7 @@
 #include "game/schollixapp.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSessionManager>
-#include <QTranslator>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -90,11 +87,7 @@ int runSchollix(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Schollix"));
     QGuiApplication::setDesktopFileName(QStringLiteral("schollix"));
 
-    QTranslator qtTexte;
-    if (qtTexte.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTexte);
-    }
+    useGermanQtTexts();
 
     const UnattendedSetup unbeaufsichtigt = unattendedSetupFromEnvironment();
     if (!unbeaufsichtigt.error.empty()) {

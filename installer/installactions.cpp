@@ -135,31 +135,6 @@ void refuseControlCharacters(std::string_view name, const char16_t* what) {
 
 }  // namespace
 
-RegistryValuePath splitRegistryValuePath(std::string_view valuePath) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = valuePath.find('\\', start);
-        parts.push_back(valuePath.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    RegistryValuePath split;
-    split.rootName = parts.front();
-    split.root = registryRootNamed(split.rootName);
-    split.keyPath = "\\";
-    for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
-        split.keyPath += (i > 1 ? "\\" : "") + std::string(parts[i]);
-    }
-    split.valueName = parts.back();
-    return split;
-}
-
-RegistryRoot registryRootNamed(std::string_view name) {
-    return name == "HKEY_LOCAL_MACHINE" ? RegistryRoot::LocalMachine : RegistryRoot::CurrentUser;
-}
-
 InstallActions::InstallActions(const TXML& package, UninstallList& uninstall, MessageSink& messages)
     : package_(package), uninstall_(uninstall), messages_(messages) {}
 
@@ -187,7 +162,7 @@ void InstallActions::EnsureDirectories(std::string_view path) {
             journal_->folderCreating(folder);
         }
         fs::create_directory(folder, failed);  // a failure shows when the file is written
-        uninstall_.addLine("ordner", prefix);
+        uninstall_.addLine(kFolderSection, prefix);
     }
 }
 
@@ -210,7 +185,7 @@ void InstallActions::InstallFile(std::string_view packagePath, std::string_view 
     if (const std::optional<std::string> failure = writeContent(*content, target)) {
         throwCannotCreate(targetFile, *failure);
     }
-    uninstall_.addLine("dateien", targetFile);
+    uninstall_.addLine(kFileSection, targetFile);
 }
 
 void InstallActions::createLink(std::string_view linkFile, std::string_view target) {
@@ -230,7 +205,7 @@ void InstallActions::createLink(std::string_view linkFile, std::string_view targ
             "Unkritischer Fehler", MessageIcon::Error, MessageButtons::Ok);
         return;
     }
-    uninstall_.addLine("dateien", linkFile);
+    uninstall_.addLine(kFileSection, linkFile);
 }
 
 bool InstallActions::SetLinkIcon(std::string_view linkFile, std::string_view iconFile) {
@@ -247,7 +222,8 @@ bool InstallActions::SetLinkTerminal(std::string_view linkFile, bool inTerminal)
     return rewriteLauncher(linkFile, "Terminal", inTerminal ? "true" : "false");
 }
 
-bool InstallActions::rewriteLauncher(std::string_view linkFile, std::string_view key, const std::string& value) {
+bool InstallActions::rewriteLauncher(std::string_view linkFile, std::string_view key,
+                                     const std::string& value) {
     const fs::path link = nativePath(linkFile);
     std::error_code failed;
     if (link.empty() || !fs::is_regular_file(link, failed)) {
@@ -287,7 +263,7 @@ void InstallActions::WriteRegistryString(std::string_view valuePath, std::string
         failRegistryWrite(error);
         return;
     }
-    uninstall_.addLine("registry", split.rootName + "\\" + split.keyPath);
+    uninstall_.addLine(kRegistrySection, split.rootName + "\\" + split.keyPath);
     uninstall_.addLine(kRegistryValueSection, valuePath);
 }
 

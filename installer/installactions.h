@@ -70,22 +70,6 @@ private:
     InstallJournal* journal_ = nullptr;
 };
 
-// The section of the uninstall data that names each registry value the installation wrote,
-// as the script gave it ("HKEY_LOCAL_MACHINE\Software\Firma\Pfad"), so that an uninstall
-// removes exactly these values; the section "registry" names only their keys.
-inline constexpr std::string_view kRegistryValueSection = "registrywerte";
-
-// A value path as WriteRegistryString splits it at every "\": the root's name as written, the
-// root it stands for (HKEY_CURRENT_USER for any name but the two known ones), the key path
-// from "\" on ("\Software\Firma"; "\" for a value directly under the root), the value name.
-struct RegistryValuePath {
-    std::string rootName;
-    RegistryRoot root;
-    std::string keyPath;
-    std::string valueName;
-};
-RegistryValuePath splitRegistryValuePath(std::string_view valuePath);
-RegistryRoot registryRootNamed(std::string_view name);
 
 // The drive part of a path: "C:" for "C:\x"; "\\server\share" for "\\server\share\x" (the
 // whole text when nothing follows the share); "" otherwise.

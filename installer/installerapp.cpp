@@ -1,10 +1,7 @@
 #include "installer/installerapp.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSocketNotifier>
-#include <QTranslator>
 #include <cstdio>
 #include <optional>
 
@@ -100,11 +97,7 @@ int runInstaller(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Qt's own buttons ("Ja", "Nein", "Abbrechen") speak German like the rest of the installer.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTexts);
-    }
+    useGermanQtTexts();
 
     const ScopedApplicationMessages installed(unattended.sink.get());
 

@@ -12,6 +12,16 @@
 
 namespace nirq {
 
+// The sections the installer writes itself: the folders it had to create, the files and links it
+// made, the keys of the registry values it wrote, and each of these values as the script named
+// it ("HKEY_LOCAL_MACHINE\Software\Firma\Pfad"), so that an uninstall removes exactly those.
+inline constexpr std::string_view kFolderSection = "ordner";
+inline constexpr std::string_view kFileSection = "dateien";
+inline constexpr std::string_view kRegistrySection = "registry";
+inline constexpr std::string_view kRegistryValueSection = "registrywerte";
+// Scripts add this one: its first line names the program for the uninstaller's question.
+inline constexpr std::string_view kProgramSection = "programm";
+
 class UninstallList {
 public:
     UninstallList();

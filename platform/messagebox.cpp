@@ -1,7 +1,10 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include "platform/codepage.h"
 
@@ -47,6 +50,18 @@ MessageSink& applicationMessages() {
 
 void setApplicationMessages(MessageSink* sink) {
     installedSink = sink;
+}
+
+void useGermanQtTexts() {
+    static QTranslator* texts = nullptr;  // lives as long as the application uses it
+    if (texts != nullptr) {
+        return;
+    }
+    texts = new QTranslator(QCoreApplication::instance());
+    if (texts->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(texts);
+    }
 }
 
 }  // namespace nirq

@@ -19,6 +19,10 @@ MessageSink& applicationMessages();
 // Installs `sink` (not owned; it must outlive its use) or, with nullptr, the real boxes again.
 void setApplicationMessages(MessageSink* sink);
 
+// Loads Qt's German texts, so that the buttons of Qt's own boxes and dialogs read "Ja", "Nein",
+// "Abbrechen" like the rest of the program. Call once the application object exists.
+void useGermanQtTexts();
+
 // Installs `sink` for the lifetime of this object, then the real boxes again.
 class ScopedApplicationMessages {
 public:

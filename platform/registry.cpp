@@ -79,6 +79,15 @@ private:
 
 bool save(RegistryRoot root, const RegistryHive& hive, std::string* error) {
     const std::filesystem::path file = registryFile(root);
+    // An empty HKEY_CURRENT_USER is no file at all, as before its first value; an empty
+    // HKEY_LOCAL_MACHINE stays, or its first use would seed it again.
+    if (root == RegistryRoot::CurrentUser && hive.empty()) {
+        if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
+            setError(error, fileMessage(file, u"kann nicht geschrieben werden: %1", systemErrorText(errno)));
+            return false;
+        }
+        return true;
+    }
     std::string reason;
     if (!writeFileAtomically(file, hive.serialize(), FileMode::Regular, true, &reason)) {
         setError(error, fileMessage(file, u"kann nicht geschrieben werden: %1", reason));
@@ -224,6 +233,31 @@ RegistryLookup readRegistryString(RegistryRoot root, std::string_view keyPath, s
         return false;
     });
     return lookup;
+}
+
+RegistryValuePath splitRegistryValuePath(std::string_view valuePath) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = valuePath.find('\\', start);
+        parts.push_back(valuePath.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    RegistryValuePath split;
+    split.rootName = parts.front();
+    split.root = registryRootNamed(split.rootName);
+    split.keyPath = "\\";
+    for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+        split.keyPath += (i > 1 ? "\\" : "") + std::string(parts[i]);
+    }
+    split.valueName = parts.back();
+    return split;
+}
+
+RegistryRoot registryRootNamed(std::string_view name) {
+    return name == "HKEY_LOCAL_MACHINE" ? RegistryRoot::LocalMachine : RegistryRoot::CurrentUser;
 }
 
 }  // namespace nirq

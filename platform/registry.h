@@ -57,6 +57,18 @@ struct RegistryLookup {
 };
 RegistryLookup readRegistryString(RegistryRoot root, std::string_view keyPath, std::string_view valueName);
 
+// A value path as scripts write it (the installer's WriteRegistryString), split at every "\": the root's name
+// as written, the root it stands for (HKEY_CURRENT_USER for any name but the two known ones), the key path
+// from "\" on ("\Software\Firma"; "\" for a value directly under the root), the value name.
+struct RegistryValuePath {
+    std::string rootName;
+    RegistryRoot root;
+    std::string keyPath;
+    std::string valueName;
+};
+RegistryValuePath splitRegistryValuePath(std::string_view valuePath);
+RegistryRoot registryRootNamed(std::string_view name);
+
 // Where the registry keeps the program-files folder.
 inline constexpr std::string_view kProgramFilesKey = "Software\\Microsoft\\Windows\\CurrentVersion";
 inline constexpr std::string_view kProgramFilesValue = "ProgramFilesDir";

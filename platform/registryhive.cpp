@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 
 #include "platform/codepage.h"
 
@@ -298,6 +299,11 @@ void RegistryHive::setString(const std::vector<std::string>& path, std::string_v
     } else {
         key.values[found->second].text = text;
     }
+}
+
+bool RegistryHive::empty() const {
+    return std::all_of(keys_.begin(), keys_.end(),
+                       [](const Key& key) { return key.path.empty() && key.values.empty(); });
 }
 
 bool RegistryHive::removeValue(const std::vector<std::string>& path, std::string_view valueName) {

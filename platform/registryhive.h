@@ -52,6 +52,8 @@ public:
     // False when the key is missing, is the root, or something below it holds a value.
     bool removeKeyIfEmpty(const std::vector<std::string>& path);
     const std::vector<Key>& keys() const { return keys_; }
+    // No key below the root and no value at all.
+    bool empty() const;
 
 private:
     Key& ensureKey(const std::vector<std::string>& path);

@@ -1,0 +1,168 @@
+#include "deinstaller/deinstallerapp.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QString>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "deinstaller/removal.h"
+#include "deinstaller/uninstallrecord.h"
+#include "platform/codepage.h"
+#include "platform/knownfolders.h"
+#include "platform/messagebox.h"
+#include "platform/paths.h"
+#include "platform/systemerror.h"
+#include "platform/unattended.h"
+
+namespace nirq {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRemoved = 0;
+constexpr int kFailed = 1;
+constexpr int kBadSettings = 2;
+constexpr int kDeclined = 3;
+
+constexpr const char* kUsage =
+    "Aufruf: deinstaller [DATEI]\n"
+    "Entfernt die Installation, die die Deinstallationsdaten DATEI auff\xC3\xBChren (ohne DATEI: die\n"
+    "Datei deinstall.dat neben dem Programm), nach einer R\xC3\xBC"
+    "ckfrage.\n"
+    "Ohne Bildschirm: NIRQ_MESSAGES=DATEI schreibt die Meldungen dorthin, NIRQ_ANSWER=yes|no\n"
+    "beantwortet die R\xC3\xBC"
+    "ckfrage.\n"
+    "Beendet sich mit 0, wenn alles entfernt ist, mit 1, wenn etwas blieb oder die Daten nicht\n"
+    "lesbar sind, mit 2 bei falschen Einstellungen, mit 3, wenn die R\xC3\xBC"
+    "ckfrage verneint wurde.\n";
+
+void showBox(const QString& text, const char* caption, MessageIcon icon) {
+    applicationMessages().showMessage(qstringToAnsi(text), caption, icon, MessageButtons::Ok);
+}
+
+// The whole file, or nullopt with the reason.
+std::optional<std::string> readBytes(const fs::path& file, int& error) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[64 << 10];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return error == 0 ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
+}
+
+QString listed(const std::vector<std::string>& lines) {
+    QString text;
+    for (const std::string& line : lines) {
+        text += u'\r' + ansiToQString(line);
+    }
+    return text;
+}
+
+int removeAfterAsking(const fs::path& dataFile) {
+    int error = 0;
+    const std::optional<std::string> bytes = readBytes(dataFile, error);
+    const QString shownFile = ansiToQString(displayPath(dataFile));
+    if (!bytes) {
+        showBox(error == ENOENT
+                    ? QStringLiteral(u"Die Deinstallationsdaten \u201E%1\u201C wurden nicht gefunden.")
+                          .arg(shownFile)
+                    : QStringLiteral(
+                          u"Die Deinstallationsdaten \u201E%1\u201C k\u00F6nnen nicht gelesen werden: %2.")
+                          .arg(shownFile, ansiToQString(systemErrorText(error))),
+                "Fehler", MessageIcon::Error);
+        return kFailed;
+    }
+    const UninstallRecord record = parseUninstallRecord(*bytes);
+    const QString program =
+        record.programName().empty() ? QStringLiteral("das Programm") : ansiToQString(record.programName());
+    const MessageAnswer answer = applicationMessages().showMessage(
+        qstringToAnsi(
+            QStringLiteral(u"M\u00F6chten Sie %1 und alle seine Bestandteile entfernen?").arg(program)),
+        "Frage", MessageIcon::Question, MessageButtons::YesNo);
+    if (answer != MessageAnswer::Yes) {
+        return kDeclined;
+    }
+    const RemovalReport report = removeInstallation(record, dataFile);
+    QString text = report.failed.empty()
+                       ? QStringLiteral(u"%1 wurde entfernt.").arg(program)
+                       : QStringLiteral(u"%1 konnte nicht vollst\u00E4ndig entfernt werden:").arg(program) +
+                             listed(report.failed);
+    if (!report.left.empty()) {
+        text += QStringLiteral(u"\rDiese Ordner enthalten noch andere Dateien und bleiben:") +
+                listed(report.left);
+    }
+    showBox(text, "Deinstallation", report.failed.empty() ? MessageIcon::Information : MessageIcon::Error);
+    return report.failed.empty() ? kRemoved : kFailed;
+}
+
+}  // namespace
+
+int runDeinstaller(int argc, char** argv) {
+    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))) {
+        std::fputs(kUsage, argc == 2 ? stdout : stderr);
+        return argc == 2 ? kRemoved : kBadSettings;
+    }
+    const UnattendedSetup unattended = unattendedSetupFromEnvironment();
+    if (!unattended.error.empty()) {
+        std::fprintf(stderr, "deinstaller: %s\n", unattended.error.c_str());
+        return kBadSettings;
+    }
+    if (const std::optional<std::string> problem =
+            settleWindowSystem(unattended.sink != nullptr, "deinstaller")) {
+        std::fprintf(stderr, "deinstaller: %s\n", problem->c_str());
+        return kBadSettings;
+    }
+    // The file name is taken as the bytes it was given, never converted.
+    std::optional<fs::path> dataFile;
+    if (argc == 2) {
+        dataFile = fs::path(argv[1]);
+    } else if (const std::optional<fs::path> folder = programFolder()) {
+        dataFile = *folder / "deinstall.dat";
+    }
+    QApplication app(argc, argv);
+    useGermanQtTexts();
+    const ScopedApplicationMessages installed(unattended.sink.get());
+    int status = kFailed;
+    try {
+        if (dataFile) {
+            status = removeAfterAsking(*dataFile);
+        } else {
+            showBox(
+                QStringLiteral(u"Der Ordner des Deinstallationsprogramms l\u00E4sst sich nicht bestimmen; "
+                               u"bitte nennen Sie die Deinstallationsdaten beim Aufruf."),
+                "Fehler", MessageIcon::Error);
+        }
+    } catch (const MessageRecordError&) {
+        // reported below
+    } catch (const std::exception& error) {
+        showBox(QString::fromUtf8(error.what()), "Fehler", MessageIcon::Error);
+        status = kFailed;
+    }
+    if (unattended.sink && !unattended.sink->failure().empty()) {
+        std::fprintf(stderr, "deinstaller: %s\n", unattended.sink->failure().c_str());
+        return kBadSettings;
+    }
+    return status;
+}
+
+}  // namespace nirq

@@ -1,0 +1,50 @@
+// The uninstall data "deinstall.dat" can be edited by hand or damaged: reading any bytes must
+// neither crash nor hang, what it reads must read the same when written out again, and every
+// registry line must split into a root, a key and a value name.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "deinstaller/uninstallrecord.h"
+#include "installer/uninstalllist.h"
+#include "platform/registry.h"
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+std::string written(const nirq::UninstallRecord& record) {
+    std::string text = "// Informationen zur Deinstallation\r\n";
+    for (const auto& [name, lines] : record.sections) {
+        text += "[" + name + "]\r\n";
+        for (const std::string& line : lines) {
+            text += line + "\r\n";
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const nirq::UninstallRecord record = nirq::parseUninstallRecord(text);
+    check(nirq::parseUninstallRecord(written(record)).sections == record.sections);
+    for (const std::string& line : record.lines(nirq::kRegistryValueSection)) {
+        const nirq::RegistryValuePath value = nirq::splitRegistryValuePath(line);
+        check(value.keyPath.starts_with("\\"));
+        nirq::RegistryHive::splitKeyPath(value.keyPath);
+    }
+    for (const std::string& line : record.lines(nirq::kRegistrySection)) {
+        if (const std::size_t separator = line.find('\\'); separator != std::string::npos) {
+            nirq::RegistryHive::splitKeyPath(line.substr(separator + 1));
+        }
+    }
+    record.programName();
+    return 0;
+}
