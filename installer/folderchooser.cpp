@@ -4,6 +4,7 @@
 
 #include "installer/hostcatalogue.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 
 namespace nirq {
 
@@ -25,11 +26,7 @@ std::optional<std::string> UnattendedFolderChooser::chooseFolder() {
 
 std::string folderAnswer(const std::filesystem::path& folder) {
     std::error_code ignored;
-    std::string path = std::filesystem::absolute(folder, ignored).lexically_normal().string();
-    if (path.empty() || path.back() != '/') {
-        path += '/';
-    }
-    return qstringToAnsi(QString::fromStdString(path));
+    return scriptFolderFromNative(std::filesystem::absolute(folder, ignored));
 }
 
 std::vector<HostFunction> folderFunctions(FolderChooser& chooser) {

@@ -1,6 +1,7 @@
 #include "installer/form1.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -8,6 +9,7 @@
 
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
+#include "platform/paths.h"
 
 namespace nirq {
 namespace {
@@ -76,7 +78,8 @@ std::optional<std::string> TForm1::chooseFolder() {
     if (!NQOrdnerDialog1.Execute()) {
         return std::nullopt;
     }
-    return qstringToAnsi(NQOrdnerDialog1.Directory);
+    // Exactly, or through a bound drive letter: never a changed path.
+    return scriptFolderFromNative(QFile::encodeName(NQOrdnerDialog1.Directory).toStdString());
 }
 
 // The script's forms are windows owned by this one.

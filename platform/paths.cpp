@@ -141,6 +141,16 @@ std::string scriptTextFromNative(const std::filesystem::path& path) {
     return text;
 }
 
+std::string scriptFolderFromNative(const std::filesystem::path& folder) {
+    std::string text = scriptTextFromNative(folder.lexically_normal());
+    const bool throughDrive = text.size() >= 2 && text[1] == ':';
+    const char separator = throughDrive ? '\\' : '/';
+    if (text.empty() || (text.back() != '/' && text.back() != '\\')) {
+        text.push_back(separator);
+    }
+    return text;
+}
+
 std::string displayPath(const std::filesystem::path& path) {
     // Names that are no UTF-8 mostly come from old archives in Latin-1.
     const std::string& bytes = path.native();

@@ -40,6 +40,11 @@ std::filesystem::path nativePath(std::string_view scriptPath);
 // Throws PathError when that fails too; never gives a changed path.
 std::string scriptTextFromNative(const std::filesystem::path& path);
 
+// A folder as the host hands it to a script where Windows ends it with a backslash: as
+// scriptTextFromNative, ending with "/" ("/home/anna/Spiele/") or, through a bound drive
+// letter, with "\" ("Z:\Spiele\"). Throws PathError as scriptTextFromNative does.
+std::string scriptFolderFromNative(const std::filesystem::path& folder);
+
 // A native path for showing in a message, in Windows-1252; characters it cannot show become
 // "?". Never for a path that is used.
 std::string displayPath(const std::filesystem::path& path);

@@ -57,6 +57,9 @@ TEST(InstallerRunChecks, NonLatinHomeAndDesktopFoldersInstallThroughBoundDrives)
         installer.environment().remove(QString::fromLatin1(name));
     }
     installer.environment().insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
+    fs::create_directories(home / utf8(u8"Загрузки"));
+    installer.environment().insert(QStringLiteral("NIRQ_FOLDER"),
+                                   QString::fromStdString((home / utf8(u8"Загрузки")).string()));
     installer.setPackage(makeSetupPackage(R"(
 main() {
   string ziel;
@@ -64,13 +67,13 @@ main() {
   InstallFile('xml.binfiles.file[1].bin', ziel + '\liesmich.txt');
   createLink(getDesktopDir() + '\Firma.desktop', ziel + '\liesmich.txt');
   SaveUninstallData(ziel + '\deinstall.dat');
-  print(ziel + ' ' + getDesktopDir());
+  print(ziel + ' ' + getDesktopDir() + ' ' + ShowFolderDialog());
 }
 )",
                                           {{"liesmich", std::string("Hallo")}}));
     const testing::InstallerResult result = installer.run();
     ASSERT_EQ(result.exitCode, 0) << result.boxes << result.errors;
-    EXPECT_EQ(result.boxes, "[Ausgabe] Z:\\.local\\opt\\Firma Y:\n");
+    EXPECT_EQ(result.boxes, "[Ordner] X:\\\n[Ausgabe] Z:\\.local\\opt\\Firma Y: X:\\\n");
     EXPECT_EQ(readFile(home / ".local/opt/Firma/liesmich.txt"), "Hallo");
     EXPECT_NE(readFile(desktop / "Firma.desktop")
                   .find("Exec=\"" + (home / ".local/opt/Firma/liesmich.txt").string()),
