@@ -11,6 +11,7 @@
 #include "installer/installerapp.h"
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
+#include "packagefile.h"
 #include "script/engine.h"
 #include "steps.h"
 #include "support/boxrecorder.h"
@@ -24,11 +25,7 @@ namespace fs = std::filesystem;
 
 class Form1Test : public testing::QtTest {
 protected:
-    fs::path package(const std::string& script) {
-        const fs::path file = home_.root() / "setup.nqsp";
-        writeTreeFile(makeSetupPackage(script, {}), file);
-        return file;
-    }
+    fs::path package(const std::string& script) { return testing::writeSetupPackage(home_, script); }
 
     testing::TemporaryHome home_;
     testing::BoxRecorder boxes_;

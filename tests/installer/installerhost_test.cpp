@@ -10,6 +10,7 @@
 #include "installer/hostcatalogue.h"
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
+#include "packagefile.h"
 #include "script/engine.h"
 #include "support/boxrecorder.h"
 #include "support/temporaryhome.h"
@@ -40,11 +41,7 @@ TEST(HostCatalogue, HasTheDesigns66ThenTheLinuxAdditionsUniqueAndFindsThemExactl
 
 class InstallerHostTest : public ::testing::Test {
 protected:
-    fs::path package(const std::string& script) {
-        const fs::path file = home_.root() / "setup.nqsp";
-        writeTreeFile(makeSetupPackage(script, {}), file);
-        return file;
-    }
+    fs::path package(const std::string& script) { return testing::writeSetupPackage(home_, script); }
 
     testing::TemporaryHome home_;
     testing::BoxRecorder boxes_;

@@ -17,6 +17,7 @@
 #include "installer/scriptwindows.h"
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
+#include "packagefile.h"
 #include "platform/handlerguard.h"
 #include "script/engine.h"
 #include "support/boxrecorder.h"
@@ -55,9 +56,8 @@ public:
 
     // Loads the script (and files) as a package; the script's "main" has not run yet.
     void load(const std::string& script, std::vector<PackageFile> files = {}) {
-        const std::filesystem::path file = home_.root() / "setup.nqsp";
-        writeTreeFile(makeSetupPackage(script, std::move(files)), file);
-        const std::optional<std::string> error = host_.load(file);
+        const std::optional<std::string> error =
+            host_.load(writeSetupPackage(home_, script, std::move(files)));
         ASSERT_EQ(error, std::nullopt) << *error;
     }
     // Loads the script and runs its "main".

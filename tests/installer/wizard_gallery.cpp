@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "installer/installerapp.h"
+#include "packagefile.h"
 #include "steps.h"
 #include "support/boxrecorder.h"
 #include "support/temporaryhome.h"
@@ -52,9 +53,10 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(home.home() / sub);
     }
     std::filesystem::current_path(home.home());
-    nirq::writeTreeFile(nirq::testing::wizardPackage(), home.root() / "setup.nqsp");
+
     nirq::testing::BoxRecorder boxes;
-    nirq::Installer installer(home.root() / "setup.nqsp", boxes, nullptr, false, nullptr);
+    nirq::Installer installer(nirq::testing::writeSetupPackage(home, nirq::testing::wizardPackage()), boxes,
+                              nullptr, false, nullptr);
     const auto control = [&](const char* name) { return installer.windows.control(name); };
     QWidget* wizard = nullptr;
     const auto page = [&](const char* title) {
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
             return label && label->text() == QString::fromUtf8(title) && wizard->isVisible();
         };
     };
-    const auto settle = [] { QTest::qWait(1000); };  // pictures and folders arrive
+    const auto settle = [] { QTest::qWait(500); };  // pictures and folders arrive
     const auto click = [&](const char* name) { QTest::mouseClick(control(name), Qt::LeftButton); };
 
     Steps steps;

@@ -15,6 +15,7 @@
 
 #include "installer/installerapp.h"
 #include "installer_run.h"
+#include "packagefile.h"
 #include "platform/atomicfile.h"
 #include "steps.h"
 #include "support/boxrecorder.h"
@@ -45,10 +46,7 @@ protected:
 
     testing::TemporaryHome home_;
     testing::BoxRecorder boxes_;
-    fs::path package_ = [this] {
-        writeTreeFile(testing::wizardPackage(), home_.root() / "setup.nqsp");
-        return home_.root() / "setup.nqsp";
-    }();
+    fs::path package_ = testing::writeSetupPackage(home_, testing::wizardPackage());
     Installer installer_{package_, boxes_, nullptr, false, nullptr};
 };
 
