@@ -100,7 +100,9 @@ void TForm1::Timer1Timer() {
         host_.runMain();
     } catch (...) {  // also what a click function inside a modal window threw
         closeScriptWindows();
-        showError(qstringToAnsi(errorMessage(std::current_exception())));
+        const std::string text = qstringToAnsi(errorMessage(std::current_exception()));
+        showError(text);
+        reportEndedRun(host_.messages(), text, host_.interpreter().statementLine());
         status = 1;
     }
     onFinished(status);

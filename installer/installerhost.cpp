@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "installer/hostcatalogue.h"
@@ -194,6 +195,17 @@ void InstallerHost::runMain() {
     }
     installActions_.setJournal(nullptr);
     journal.commit();
+}
+
+void reportEndedRun(MessageSink& messages, std::string_view text, int line) {
+    QString shown = ansiToQString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (line > 0) {
+        std::fprintf(stderr, "installer: Skriptzeile %d: %s\n", line, shown.toUtf8().constData());
+        messages.note(std::to_string(line), "Skriptzeile");
+    } else {
+        std::fprintf(stderr, "installer: %s\n", shown.toUtf8().constData());
+    }
 }
 
 }  // namespace nirq

@@ -60,4 +60,9 @@ private:
     ControlTable ControlTable_;
 };
 
+// After an error ended the run (its box already shown): writes the error to standard error with
+// the script line where it happened, "installer: Skriptzeile LINE: TEXT", and adds the line to a
+// record of the boxes as "[Skriptzeile] LINE". `line` 0: no statement ran, nothing is added.
+void reportEndedRun(MessageSink& messages, std::string_view text, int line);
+
 }  // namespace nirq

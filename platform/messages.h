@@ -17,6 +17,9 @@ public:
     // Texts are Windows-1252 bytes. Returns the button the user chose.
     virtual MessageAnswer showMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                                       MessageButtons buttons) = 0;
+    // A line for records of boxes only, after the box it belongs to ("[CAPTION] TEXT" there);
+    // sinks that show their boxes to a person leave it out.
+    virtual void note(std::string_view /*text*/, std::string_view /*caption*/) {}
 };
 
 // One box as one line of text, "[CAPTION] TEXT" in UTF-8 without a line end; carriage return

@@ -15,9 +15,17 @@ RecordingMessageSink::RecordingMessageSink(std::filesystem::path file, MessageAn
 
 MessageAnswer RecordingMessageSink::showMessage(std::string_view text, std::string_view caption, MessageIcon,
                                                 MessageButtons buttons) {
-    const MessageAnswer answer = buttons == MessageButtons::YesNo ? yesNoAnswer_ : MessageAnswer::Ok;
+    record(text, caption);
+    return buttons == MessageButtons::YesNo ? yesNoAnswer_ : MessageAnswer::Ok;
+}
+
+void RecordingMessageSink::note(std::string_view text, std::string_view caption) {
+    record(text, caption);
+}
+
+void RecordingMessageSink::record(std::string_view text, std::string_view caption) {
     if (!failure_.empty()) {
-        return answer;
+        return;
     }
     // Opened per box and closed at once, so that the record is complete whenever the run ends.
     const std::string line = messageLine(text, caption) + '\n';
@@ -37,7 +45,6 @@ MessageAnswer RecordingMessageSink::showMessage(std::string_view text, std::stri
                        .toStdString();
         throw MessageRecordError(failure_);
     }
-    return answer;
 }
 
 UnattendedSetup unattendedSetupFromEnvironment() {

@@ -28,11 +28,15 @@ public:
     // can end the run. failure() then tells what happened.
     MessageAnswer showMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                               MessageButtons buttons) override;
+    // Recorded as a box is, and not answered.
+    void note(std::string_view text, std::string_view caption) override;
 
     // The first failure to record a box, for standard error; empty while all went well.
     const std::string& failure() const { return failure_; }
 
 private:
+    void record(std::string_view text, std::string_view caption);
+
     std::filesystem::path file_;
     MessageAnswer yesNoAnswer_;
     std::string failure_;

@@ -66,6 +66,24 @@ std::string_view TCInterpreter::currentFunction() const {
     return engine_->currentFunction();
 }
 
+// Cleaning keeps every line break, so lines of the cleaned text are lines of the script. A line
+// ends with a line feed, or with a carriage return that no line feed follows.
+int TCInterpreter::statementLine() const {
+    const std::size_t position = engine_->statementPosition();
+    if (position == std::string_view::npos) {
+        return 0;
+    }
+    const std::string_view text = engine_->programText().substr(0, position);
+    int line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= engine_->programText().size() ||
+                                                    engine_->programText()[i + 1] != '\n'))) {
+            ++line;
+        }
+    }
+    return line;
+}
+
 void TCInterpreter::setLimits(const ScriptLimits& limits) {
     engine_->setLimits(limits);
 }

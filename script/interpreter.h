@@ -118,6 +118,9 @@ public:
 
     // The most recently called function; it names the function in error captions.
     std::string_view currentFunction() const;
+    // The line of the script (from 1) where the statement that runs now begins; after an error
+    // that ended a run, the line of the statement where it happened. 0 before any statement ran.
+    int statementLine() const;
 
     void setLimits(const ScriptLimits& limits);
     const ScriptLimits& limits() const;

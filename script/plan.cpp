@@ -228,6 +228,7 @@ void ScriptEngine::runIf(Step& step, tScope& scope, tErgebnis& blockResult) {
 
 void ScriptEngine::runWhile(Step& step, tScope& scope, tErgebnis& blockResult) {
     for (;;) {
+        currentStatement_ = step.position;  // the condition is the loop's, also after a pass
         countStep();
         if (!step.compiled) {
             step.compiled = &programExpression(step.expression);

@@ -377,7 +377,9 @@ std::size_t ScriptEngine::executeIf(std::string_view block, std::size_t f, tScop
 std::size_t ScriptEngine::executeWhile(std::string_view block, std::size_t f, tScope& scope,
                                        tErgebnis& blockResult) {
     const ConditionalText text = parseWhile(block, f);
+    const char* position = currentStatement_;
     for (;;) {
+        currentStatement_ = position;  // the condition is the loop's, also after a pass
         countStep();
         if (!holds(Evaluate(text.condition, scope))) {
             break;

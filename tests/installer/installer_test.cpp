@@ -215,14 +215,21 @@ TEST(Installer, FailuresAreShownAndEndTheProgramWithAnErrorStatus) {
                                 utf8(u8"“ ist beschädigt und kann nicht gelesen werden.\\r");
     EXPECT_EQ(result.boxes.rfind(damaged, 0), 0u) << result.boxes;
 
-    // An error inside the run: the box, then the end; nothing after it runs.
+    // An error inside the run: the box and the script line where it happened, then the end;
+    // nothing after it runs.
     installer.setPackage(makeSetupPackage(
-        "main() { InstallFile('xml.binfiles.file[7].bin', 'C:\\x\\y.txt'); print('weiter'); }", {}));
+        "main() {\r\n  print('vorher');\r\n  InstallFile('xml.binfiles.file[7].bin', 'C:\\x\\y.txt');\r\n"
+        "  print('weiter');\r\n}\r\n",
+        {}));
     result = installer.run();
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.boxes, utf8(u8"[Fehler] Das Installationspaket enthält unter „xml.binfiles.file[7].bin“ "
-                                 u8"keine Datei.\\r\\rAlle Änderungen dieser Installation wurden rückgängig "
-                                 u8"gemacht.\n"));
+    EXPECT_EQ(result.boxes, utf8(u8"[Ausgabe] vorher\n[Fehler] Das Installationspaket enthält unter "
+                                 u8"„xml.binfiles.file[7].bin“ keine Datei.\\r\\rAlle Änderungen dieser "
+                                 u8"Installation wurden rückgängig gemacht.\n[Skriptzeile] 3\n"));
+    EXPECT_NE(result.errors.find(utf8(u8"installer: Skriptzeile 3: Das Installationspaket enthält unter "
+                                      u8"„xml.binfiles.file[7].bin“ keine Datei.\n\nAlle Änderungen")),
+              std::string::npos)
+        << result.errors;
     EXPECT_FALSE(fs::exists(installer.drive("x")));
 
     // A package path whose index is not a number.

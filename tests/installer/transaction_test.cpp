@@ -129,7 +129,8 @@ TEST(InstallerTransaction, AFailedRunIsUndoneUnlessRollbackIsOff) {
         const FileTree before = testing::fileTree(installer.home().prefix(), installer.home().root());
         const testing::InstallerResult result = installer.run();
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.boxes, utf8(error) + utf8(c.note) + "\n");
+        // The box, then the script line of the statement that failed.
+        EXPECT_EQ(result.boxes, utf8(error) + utf8(c.note) + "\n[Skriptzeile] 9\n");
         const FileTree after = testing::fileTree(installer.home().prefix(), installer.home().root());
         if (c.undone) {
             EXPECT_EQ(after, before) << testing::treeDifference(before, after);

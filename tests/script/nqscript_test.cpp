@@ -69,10 +69,12 @@ TEST_F(Runner, ResultLinesForEachType) {
 }
 
 TEST_F(Runner, AnErrorEndsWithStatusOneAndItsMessage) {
-    const RunnerResult result = run("main() { print('vorher'); print(inttostr(1 / 0)); }");
+    const RunnerResult result = run("main() {\n  print('vorher');\n  print(inttostr(1 / 0));\n}");
     EXPECT_EQ(result.status, 1);
-    // The message names the most recently called function.
-    EXPECT_EQ(result.output, "[Ausgabe] vorher\nDivision durch Null (in Funktion \"print\").\n");
+    // The file and the line of the statement come first; the message names the most recently
+    // called function.
+    EXPECT_EQ(result.output, "[Ausgabe] vorher\n" + (folder_ / "script.nqs").string() +
+                                 ":3: Division durch Null (in Funktion \"print\").\n");
 }
 
 TEST_F(Runner, AFileThatCannotBeReadGivesStatusTwo) {

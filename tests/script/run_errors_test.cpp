@@ -1,4 +1,5 @@
 // Errors that end a whole run, and the bounds that keep a run inside the process's means.
+#include "script/engine.h"
 #include "script_fixture.h"
 
 namespace nirq::testing {
@@ -57,6 +58,32 @@ INSTANTIATE_TEST_SUITE_P(
             "string s;\nmain() { s = replace('x' * 300000, 'x', 'yyyy'); }", "Zu wenig Arbeitsspeicher", {}},
         FatalCase{
             "string s;\nmain() { s = 'ab'; while (true) { s = s + s; } }", "Zu wenig Arbeitsspeicher", {}}));
+
+// The line of the statement where an error ended the run, on both of the interpreter's paths:
+// inside a called function, after a call returned, in a loop's condition on a later pass, and
+// inside a host function.
+TEST_F(ScriptTest, TheStatementLineOfAnErrorThatEndedTheRun) {
+    library.add(HostFunction{"fail", ScriptType::Null, {}, [](HostCall&) { throw ScriptError("host"); }});
+    const struct {
+        const char* program;
+        int line;
+    } cases[] = {
+        {"int f(int n) {\n  int x;\n  x = 10 / n;\n  return x;\n}\nmain() {\n  f(2);\n  f(0);\n}", 3},
+        {"int zero() {\n  return 0;\n}\nmain() {\n  int x;\n  x = 10 / zero();\n}", 6},
+        {"main() {\n  int i;\n  i = 2;\n  while (i > 0 | 10 / i = 1) {\n    i = i - 1;\n  }\n}", 4},
+        {"main() {\n  print('a');\r\n  fail();\n}", 3},
+        {"main() {\n  // a comment\n  return 2147483648;\n}", 3},
+    };
+    for (const ExecutionPath path : {ExecutionPath::Planned, ExecutionPath::Scanning}) {
+        interpreter.engine().setExecutionPath(path);
+        for (const auto& c : cases) {
+            EXPECT_THROW(run(c.program), ScriptError) << c.program;
+            EXPECT_EQ(interpreter.statementLine(), c.line) << c.program;
+        }
+    }
+    interpreter.LoadProgram("main() { }");
+    EXPECT_EQ(interpreter.statementLine(), 0);
+}
 
 TEST_F(ScriptTest, AnErrorInANestedCallFromTheHostReachesTheOutermostCaller) {
     int handlerCalls = 0;

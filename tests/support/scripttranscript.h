@@ -127,7 +127,7 @@ inline std::string scriptTranscript(std::string_view program, ExecutionPath path
             interpreter.CallFunction(name, interpreter.GlobalScope(), result, "");
             out.add("=> " + transcriptValue(result) + "\n");
         } catch (const ScriptError& error) {
-            out.add("! " + error.message() + "\n");
+            out.add("! " + error.message() + " @ line " + std::to_string(interpreter.statementLine()) + "\n");
         }
     }
     out.add("steps " + std::to_string(engine.steps()) + "\n");

@@ -5,7 +5,7 @@
 // diagnostic functions, calls FUNCTION (default "main") with no arguments, and writes to
 // standard output every message box as "[CAPTION] TEXT" and at the end "=> TYPE VALUE". Exit
 // status: 0 when the call returned, 1 when an error ended the run (its message on standard
-// error), 2 when the file cannot be read.
+// error, after the file and the script line where it happened), 2 when the file cannot be read.
 //
 // nqscript --check [--strict] FILE... checks scripts without running them (check_command.h).
 #include <QString>
@@ -35,7 +35,8 @@ constexpr const char* kUsage =
     "      \u201e=> TYP WERT\u201c. Es gibt die Text-, Zahl- und Diagnosefunktionen des Installers\n"
     "      (print, length, substr, ...); seine Fenster- und Installationsfunktionen fehlen hier.\n"
     "      Status: 0, wenn der Aufruf zur\u00fcckkehrt; 1, wenn ein Fehler den Lauf beendet\n"
-    "      (seine Meldung auf der Standardfehlerausgabe); 2, wenn DATEI nicht lesbar ist.\n"
+    "      (seine Meldung als DATEI:ZEILE: TEXT auf der Standardfehlerausgabe); 2, wenn DATEI\n"
+    "      nicht lesbar ist.\n"
     "\n"
     "  nqscript --check [--strict] DATEI...\n"
     "      pr\u00fcft Skripte, ohne sie auszuf\u00fchren, gegen die Regeln der Sprache und die\n"
@@ -92,6 +93,10 @@ int runScript(const char* file, const std::string& function) {
         interpreter.CallFunction(function, interpreter.GlobalScope(), result, "");
     } catch (const nirq::ScriptError& error) {
         std::fflush(stdout);
+        // "FILE:LINE: message", as editors read it, when a statement was running.
+        if (const int line = interpreter.statementLine(); line > 0) {
+            std::fprintf(stderr, "%s:%d: ", file, line);
+        }
         std::fprintf(stderr, "%s\n", utf8(error.message()).c_str());
         return 1;
     }
