@@ -43,11 +43,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/examples/tour.nqs ${CMAKE_SOURCE_DIR}/examples
 set(CPACK_PACKAGE_NAME nirq)
 set(CPACK_PACKAGE_VENDOR "Nirq")
 set(CPACK_PACKAGE_CONTACT "Nirq <nirq@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Script-driven setup program with its package tools")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Script-driven setup program with its package tools and deinstaller")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "installer runs the script of a setup package: it shows the package's wizard windows, "
        "installs its files, launchers and registry values and writes uninstall data. nqsp builds "
-       "and inspects setup packages; nqscript runs and checks their scripts.")
+       "and inspects setup packages; nqscript runs and checks their scripts; deinstaller removes "
+       "what an installation recorded.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)

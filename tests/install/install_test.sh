@@ -11,7 +11,7 @@ fail() { echo "install test: $*" >&2; exit 1; }
 
 "$cmake" --install "$build" --prefix "$work/usr" > "$work/install.log" || fail "cmake --install failed"
 bin=$work/usr/bin
-for program in installer nqsp nqscript; do
+for program in installer nqsp nqscript deinstaller; do
   [ -x "$bin/$program" ] || fail "$program is not installed"
   [ -f "$work/usr/share/man/man1/$program.1.gz" ] || fail "the manual page of $program is not installed"
 done
