@@ -45,12 +45,6 @@ std::string_view argumentList(std::string_view argumentText) {
     return argumentText;
 }
 
-// A surplus argument meets a descriptor of no name and type Null.
-const tParameter& descriptor(const tFunctionEntry& entry, std::size_t k) {
-    static const tParameter kNone;
-    return k < entry.parameters.size() ? entry.parameters[k] : kNone;
-}
-
 // Element j (from 1) of an array value, or nullptr where the table has none.
 const tElement* elementOf(const tArrayPart& array, int32_t j) {
     const auto slot = static_cast<std::size_t>(j - 1);
@@ -76,6 +70,11 @@ std::string_view hostCode(std::string_view name) {
 }
 
 }  // namespace
+
+// A surplus argument meets a descriptor of no name and type Null.
+const tParameter& ScriptEngine::descriptor(const tFunctionEntry& entry, std::size_t k) const {
+    return k < entry.parameters.size() ? entry.parameters[k] : surplusParameter_;
+}
 
 const tFunctionEntry* ScriptEngine::findFunction(std::string_view name) const {
     const auto found = functionIndex_.find(name);

@@ -105,6 +105,7 @@ private:
     class ScalarSlots;
 
     // Loading (loader.cpp).
+    void clearNames();  // forgets every name but the empty one, which surplus arguments have
     void defineStruct(std::string_view definition);
     void declareGlobal(std::string_view declaration);
     void defineFunction(std::string_view header, std::string_view body);
@@ -112,6 +113,7 @@ private:
 
     // Calls (calls.cpp).
     const tFunctionEntry* findFunction(std::string_view name) const;
+    const tParameter& descriptor(const tFunctionEntry& entry, std::size_t k) const;
     void enter(const tFunctionEntry& entry, tScope& callScope, tErgebnis& result);
     [[gnu::noinline]] void bindArguments(const tFunctionEntry& entry, std::string_view arguments,
                                          tScope& callerScope, tScope& callScope);
@@ -178,9 +180,8 @@ private:
     // `array` asks for it.
     tScalar evaluateScalar(const CompiledExpression& compiled, tScope& scope, ScriptType preset,
                            tArrayPart* array);
-    tScalar combineAt(const CompiledExpression& compiled, int32_t index, tScalar* slots, bool guarded);
-    tScalar combineOperator(const CompiledExpression& compiled, const ExprNode& node, tScalar* slots,
-                            bool guarded);
+    tScalar combineAt(const CompiledExpression& compiled, int32_t index, tScalar* slots);
+    tScalar combineOperator(const CompiledExpression& compiled, const ExprNode& node, tScalar* slots);
     static bool combineInts(ExprOperator op, int32_t left, int32_t right, tScalar& result);
     tScalar resolveFast(const ExprNode& node, tScope& scope, ScriptType preset, tArrayPart* array);
     [[gnu::noinline]] tScalar resolveCall(const ExprNode& node, tScope& scope, tArrayPart* array);
@@ -221,6 +222,10 @@ private:
         }
     }
     [[noreturn, gnu::noinline]] void stepLimitReached() const;
+    // Combining an expression takes a level of nesting per level of its tree, as splitting it
+    // did: the nesting now and the tree's depth must stay within the limit.
+    void checkEvaluationDepth(const CompiledExpression& compiled) const;
+    [[noreturn, gnu::noinline]] void nestingLimitReached() const;
 
     TCInterpreter& host_;
     MessageSink& messages_;
@@ -230,6 +235,7 @@ private:
     tScope globalScope_;
     std::vector<tFunctionEntry> functions_;
     std::vector<std::unique_ptr<BlockPlan>> bodyPlans_;  // one per function, made at its first call
+    tParameter surplusParameter_;  // what an argument beyond the last parameter is declared as
     std::vector<tStructType> structTypes_;
     // First entry of each function name, so that calls find it without scanning the table.
     std::unordered_map<std::string_view, std::size_t> functionIndex_;
@@ -243,8 +249,7 @@ private:
     std::vector<tErgebnis> operands_;  // operand values of the expressions being evaluated, innermost last
     std::vector<std::unique_ptr<tScope>> scopePool_;  // call scopes, one per call depth, kept for reuse
     std::size_t scopesInUse_ = 0;
-    std::size_t stackBudget_ = 0;
-    const char* stackBase_ = nullptr;  // frame of the outermost running operation
+    int nestingLimit_ = 0;  // limits_.maxNesting, or the default for this thread's stack
     int callDepth_ = 0;
     int nesting_ = 0;
     uint64_t steps_ = 0;

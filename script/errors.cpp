@@ -4,27 +4,47 @@
 #include <algorithm>
 
 #include "script/engine.h"
+#include "script/expression_tree.h"
 #include "script/run_guards.h"
 
 namespace nirq {
 
 namespace {
 
-constexpr std::size_t kMaxStackBudget = std::size_t{4} << 20;
+// The default nesting limit; deeper recursion in scripts is almost always a mistake.
+constexpr int kDefaultNesting = 1000;
 
-std::size_t defaultStackBudget() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NIRQ_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(NIRQ_ADDRESS_SANITIZER)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The stack one level of nesting may take at most, with room to spare: a call nested in the
+// argument of a call is the largest (about 1.3 KiB optimised, 4.5 KiB unoptimised under
+// AddressSanitizer). The limit is lowered where the thread's stack would not hold it.
+constexpr std::size_t kStackPerLevel = kAddressSanitizer ? 6 << 10 : 2 << 10;
+
+// A quarter of the stack stays for the frames below the outermost call.
+int defaultNesting() {
     rlimit limit{};
     if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-        return kMaxStackBudget;
+        return kDefaultNesting;
     }
-    return std::min<std::size_t>(limit.rlim_cur / 2, kMaxStackBudget);
+    const std::size_t levels = limit.rlim_cur / 4 * 3 / kStackPerLevel;
+    return static_cast<int>(std::min<std::size_t>(levels, kDefaultNesting));
 }
 
 }  // namespace
 
 void ScriptEngine::setLimits(const ScriptLimits& limits) {
     limits_ = limits;
-    stackBudget_ = limits.maxStackBytes != 0 ? limits.maxStackBytes : defaultStackBudget();
+    nestingLimit_ = limits.maxNesting > 0 ? limits.maxNesting : defaultNesting();
 }
 
 void ScriptEngine::showRuntimeError(const std::string& text) {
@@ -55,7 +75,17 @@ void ScriptEngine::DepthGuard::limitReached(bool tooManyCalls) const {
                             std::to_string(interpreter_.limits_.maxCallDepth) +
                             "); endet eine Rekursion nie?");
     }
-    interpreter_.endRun(
+    interpreter_.nestingLimitReached();
+}
+
+void ScriptEngine::checkEvaluationDepth(const CompiledExpression& compiled) const {
+    if (nesting_ + compiled.depth > nestingLimit_) {
+        nestingLimitReached();
+    }
+}
+
+void ScriptEngine::nestingLimitReached() const {
+    endRun(
         "Zu tief verschachtelte Aufrufe, Bl\xF6"
         "cke oder Ausdr\xFC"
         "cke");

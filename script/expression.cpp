@@ -169,6 +169,7 @@ int32_t planEvaluation(CompiledExpression& compiled, int32_t index) {
 tErgebnis ScriptEngine::Evaluate(std::string_view expression, tScope& scope, ScriptType preset) {
     CompiledExpression scratch;
     const CompiledExpression& compiled = compiledExpression(expression, scratch);
+    checkEvaluationDepth(compiled);
     OperandArenaRestore restore(operands_);
     const std::size_t base = operands_.size();
     operands_.resize(base + compiled.nodes.size());
@@ -187,6 +188,7 @@ const CompiledExpression& ScriptEngine::compiledExpression(std::string_view text
                                                            CompiledExpression& scratch) {
     if (!isProgramText(text)) {
         compileNode(scratch, text);
+        scratch.depth = planEvaluation(scratch, 0);
         return scratch;
     }
     return programExpression(text);
@@ -371,6 +373,8 @@ tErgebnis ScriptEngine::readVariableOperand(std::string_view text, tScope& scope
     const std::size_t open = text.find('[');
     if (open != std::string_view::npos) {
         if (!contains(text, "[]")) {
+            // An index may hold element reads of its own: each counts as a level of nesting.
+            DepthGuard nesting(*this, DepthGuard::Kind::Nesting);
             const tErgebnis indexValue = Evaluate(indexTextOf(text, open), scope);
             index = indexValue.typeCode == ScriptType::Int ? indexValue.intValue : 0;
         }

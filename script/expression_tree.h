@@ -93,8 +93,9 @@ struct ExprNode {
 struct CompiledExpression {
     std::vector<ExprNode> nodes;  // nodes[0] is the root
     // The planned path: operands that are resolved at run time, in textual order, each with
-    // its slot; and how deep the tree is.
+    // its slot.
     std::vector<int32_t> resolved;
+    // The nodes on the tree's longest branch, the operand at its end included.
     int32_t depth = 0;
 };
 

@@ -50,15 +50,9 @@ private:
     std::unique_ptr<tScalar[]> spilled_;
 };
 
-namespace {
-
-// Trees up to this depth are combined without measuring the stack at every operator.
-constexpr int32_t kUnguardedDepth = 24;
-
-}  // namespace
-
 tScalar ScriptEngine::evaluateScalar(const CompiledExpression& compiled, tScope& scope, ScriptType preset,
                                      tArrayPart* array) {
+    checkEvaluationDepth(compiled);
     const ExprNode& root = compiled.nodes.front();
     if (root.op == ExprOperator::None) {
         return resolveFast(root, scope, preset, array);
@@ -68,35 +62,31 @@ tScalar ScriptEngine::evaluateScalar(const CompiledExpression& compiled, tScope&
         slots.push(
             resolveFast(compiled.nodes[static_cast<std::size_t>(index)], scope, ScriptType::Null, nullptr));
     }
-    return combineAt(compiled, 0, slots.data(), compiled.depth > kUnguardedDepth);
+    return combineAt(compiled, 0, slots.data());
 }
 
 // Logical operators read their children's bool fields whatever their types; `&` and `|` skip
-// combining the right child when the left one decides.
-tScalar ScriptEngine::combineAt(const CompiledExpression& compiled, int32_t index, tScalar* slots,
-                                bool guarded) {
+// combining the right child when the left one decides. The tree's depth was checked against the
+// nesting limit before its operands were resolved.
+tScalar ScriptEngine::combineAt(const CompiledExpression& compiled, int32_t index, tScalar* slots) {
     const ExprNode& node = compiled.nodes[static_cast<std::size_t>(index)];
     if (node.op == ExprOperator::None) {
         return node.slot >= 0 ? std::move(slots[node.slot]) : node.constant;
     }
-    if (guarded) {
-        DepthGuard nesting(*this, DepthGuard::Kind::Nesting);
-        return combineOperator(compiled, node, slots, true);
-    }
-    return combineOperator(compiled, node, slots, false);
+    return combineOperator(compiled, node, slots);
 }
 
 tScalar ScriptEngine::combineOperator(const CompiledExpression& compiled, const ExprNode& node,
-                                      tScalar* slots, bool guarded) {
+                                      tScalar* slots) {
     switch (node.op) {
         case ExprOperator::Not:
-            return tScalar::ofBool(!combineAt(compiled, node.left, slots, guarded).boolValue);
+            return tScalar::ofBool(!combineAt(compiled, node.left, slots).boolValue);
         case ExprOperator::And:
-            return tScalar::ofBool(combineAt(compiled, node.left, slots, guarded).boolValue &&
-                                   combineAt(compiled, node.right, slots, guarded).boolValue);
+            return tScalar::ofBool(combineAt(compiled, node.left, slots).boolValue &&
+                                   combineAt(compiled, node.right, slots).boolValue);
         case ExprOperator::Or:
-            return tScalar::ofBool(combineAt(compiled, node.left, slots, guarded).boolValue ||
-                                   combineAt(compiled, node.right, slots, guarded).boolValue);
+            return tScalar::ofBool(combineAt(compiled, node.left, slots).boolValue ||
+                                   combineAt(compiled, node.right, slots).boolValue);
         default:
             break;
     }
@@ -113,8 +103,8 @@ tScalar ScriptEngine::combineOperator(const CompiledExpression& compiled, const 
             }
         }
     }
-    tScalar left = combineAt(compiled, node.left, slots, guarded);
-    const tScalar right = combineAt(compiled, node.right, slots, guarded);
+    tScalar left = combineAt(compiled, node.left, slots);
+    const tScalar right = combineAt(compiled, node.right, slots);
     return combine(node.op, left, right);
 }
 
@@ -184,11 +174,15 @@ tScalar ScriptEngine::readElementOperand(const ExprNode& node, tScope& scope, tA
     if (!variable || variable->typeCode != ScriptType::Array) {
         return readOperandByText(node, scope, array);
     }
-    if (!node.index) {
-        node.index = &programExpression(node.indexText);
+    int32_t position = 0;
+    {
+        DepthGuard nesting(*this, DepthGuard::Kind::Nesting);
+        if (!node.index) {
+            node.index = &programExpression(node.indexText);
+        }
+        const tScalar index = evaluateScalar(*node.index, scope, ScriptType::Null, nullptr);
+        position = index.typeCode == ScriptType::Int ? index.intValue : 0;
     }
-    const tScalar index = evaluateScalar(*node.index, scope, ScriptType::Null, nullptr);
-    const int32_t position = index.typeCode == ScriptType::Int ? index.intValue : 0;
     tVariable* arrayVariable = lookup(scope, node.arrayId);
     const std::string_view name = textBefore(node.text, '[');
     tErgebnis value;

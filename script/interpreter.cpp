@@ -10,6 +10,13 @@ ScriptEngine::ScriptEngine(TCInterpreter& host, MessageSink& messages) : host_(h
     functions_.reserve(kMaxFunctions);
     operands_.reserve(256);
     setLimits(ScriptLimits{});
+    clearNames();
+}
+
+void ScriptEngine::clearNames() {
+    names_.clear();
+    surplusParameter_.declared = names_.intern("");
+    surplusParameter_.writeId = surplusParameter_.declared.id;
 }
 
 ScriptEngine::~ScriptEngine() = default;

@@ -58,10 +58,11 @@ struct tUebergabe {
 struct ScriptLimits {
     // Script and host calls nested inside each other.
     int maxCallDepth = 256;
-    // Stack the interpreter's nested calls, blocks and sub-expressions may take together,
-    // measured from the outermost call; 0 chooses half of the thread's stack limit, at most
-    // 4 MiB. The default call depth needs well under half of that, also under AddressSanitizer.
-    std::size_t maxStackBytes = 0;
+    // Levels of nesting: each running call, block (function body, if, else, while) and index
+    // expression, and each level of an expression's operators while its text is split. Both
+    // of the interpreter's paths count the same levels. 0 chooses the default, which the
+    // thread's stack holds also under AddressSanitizer.
+    int maxNesting = 0;
     int32_t maxArrayLength = 10'000'000;
     std::size_t maxStringLength = std::size_t{128} << 20;
     // Statements, loop passes and calls per interpreter; 0, the default, means no limit

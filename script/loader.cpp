@@ -104,7 +104,7 @@ void ScriptEngine::LoadProgram(std::string_view programText) {
     globalScope_ = tScope();
     functions_.clear();
     functionIndex_.clear();
-    names_.clear();
+    clearNames();
     currentFunction_ = {};
     currentStatement_ = nullptr;
 

@@ -3,7 +3,6 @@
 
 #include "script/engine.h"
 #include "script/expression_tree.h"
-#include "script/run_guards.h"
 
 namespace nirq {
 namespace {
@@ -48,13 +47,13 @@ std::optional<bool> equality(const tScalar& left, const tScalar& right) {
 }  // namespace
 
 // Logical operators read their children's bool fields whatever their types; `&` and `|` skip
-// combining the right child when the left one decides.
+// combining the right child when the left one decides. The tree's depth was checked against the
+// nesting limit before its operands were resolved.
 tErgebnis ScriptEngine::evaluateNode(const CompiledExpression& compiled, std::size_t base, int32_t index) {
     const ExprNode& node = compiled.nodes[static_cast<std::size_t>(index)];
     if (node.op == ExprOperator::None) {
         return operandResult(operands_[base + static_cast<std::size_t>(index)]);
     }
-    DepthGuard nesting(*this, DepthGuard::Kind::Nesting);
     switch (node.op) {
         case ExprOperator::Not:
             return tErgebnis::ofBool(!evaluateNode(compiled, base, node.left).boolValue);

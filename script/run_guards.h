@@ -12,17 +12,11 @@ public:
 
     // Checks the limits before it counts, so that a guard that throws leaves nothing to undo.
     DepthGuard(ScriptEngine& interpreter, Kind kind) : interpreter_(interpreter), kind_(kind) {
-        const char* frame = static_cast<const char*>(__builtin_frame_address(0));
-        const char* base = interpreter_.nesting_ == 0 ? frame : interpreter_.stackBase_;
         const bool tooManyCalls =
             kind_ == Kind::Call && interpreter_.callDepth_ >= interpreter_.limits_.maxCallDepth;
-        // The stack grows downwards.
-        const bool tooMuchStack =
-            base > frame && static_cast<std::size_t>(base - frame) > interpreter_.stackBudget_;
-        if (tooManyCalls || tooMuchStack) {
+        if (tooManyCalls || interpreter_.nesting_ >= interpreter_.nestingLimit_) {
             limitReached(tooManyCalls);
         }
-        interpreter_.stackBase_ = base;
         ++interpreter_.nesting_;
         if (kind_ == Kind::Call) {
             ++interpreter_.callDepth_;

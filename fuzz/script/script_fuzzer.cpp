@@ -40,9 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using nirq::ExecutionPath;
     const std::string planned = nirq::testing::scriptTranscript(program, ExecutionPath::Planned, limits);
     const std::string scanned = nirq::testing::scriptTranscript(program, ExecutionPath::Scanning, limits);
-    // The nesting bound is measured in stack bytes, which the two paths spend differently.
-    if (planned != scanned && !nirq::testing::reachedStackBound(planned) &&
-        !nirq::testing::reachedStackBound(scanned)) {
+    if (planned != scanned) {
         std::fprintf(stderr,
                      "The planned path differs from the scanning path.\n--- scanning\n%s\n--- planned\n%s\n",
                      scanned.c_str(), planned.c_str());

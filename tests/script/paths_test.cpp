@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"main() { int x; x = 2147483648; }"},
         PathCase{"string f(string a, string b) { return b + a; }\nstring main() { return f('x,y', ('(')); }"},
         PathCase{"int a;\nint f(int a) { return a; }\nint main() { a = 9; return f() + f(1, 2, 3); }"},
+        // more arguments than the function table has parameters for
+        PathCase{"int g;\nint f() { g = g + 5; return g; }\n"
+                 "main() { print(inttostr(f(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12))); print(inttostr(g)); }"},
         PathCase{"f() { SYSTEM.print }\nmain() { f('hallo'); if (true) { SYSTEM.print } }"},
         PathCase{"string s;\nmain() { s = 'ab'; while (length(s) < 100) { s = s + s; } "
                  "print(inttostr(length(s))); }"}));
@@ -98,28 +101,47 @@ TEST(BothPathsAtTheirBounds, StopAtTheSameStep) {
         limits);
 }
 
-// The nesting bound is measured in stack bytes, and the paths take different amounts of stack
-// per level: both end the run with the same error, after different numbers of steps.
-std::string withoutSteps(std::string transcript) {
-    const std::size_t steps = transcript.find("\nsteps ");
-    return steps == std::string::npos ? transcript : transcript.substr(0, steps);
+// The nesting limit counts the same levels on both paths: wherever it cuts a run, both stop
+// at the same point, after the same boxes and the same steps.
+TEST(BothPathsAtTheirBounds, StopAtTheSameNestingLevel) {
+    const char* const programs[] = {
+        "int f(int n) { print(inttostr(n)); if (n > 0) { return f(n - 1) + 1; } return 0; }\n"
+        "int main() { return f(12); }",
+        "main() { int i; while (i < 2) { i = i + 1; if (true) { if (i = 2) { print('deep' + inttostr(1 + 2 * "
+        "(3 + i)));"
+        " } } } }",
+        "int a[]; int f(int x) { print('f'); return x; }\n"
+        "int main() { a[1] = 2; print('start'); return f(f(f(a[f(1)] + 1 + (2 + (3 + 4))))); }",
+        // an assignment that fails on the planned path hands the block to the scan
+        "int f(int n) { if (n > 0) { y = n; int y; print(inttostr(y)); y = f(n - 1); } int r; return r; }\n"
+        "int main() { return f(6); }",
+        // a deep expression split at a shallow level and combined at deeper ones
+        "int g(int n) { int r; r = 1 + (2 * (3 + (4 * (5 + n)))); if (n > 0) { r = r + g(n - 1); } return r; "
+        "}\n"
+        "int main() { return g(8); }",
+    };
+    for (const char* program : programs) {
+        for (int limit = 1; limit <= 40; ++limit) {
+            SCOPED_TRACE("maxNesting " + std::to_string(limit));
+            ScriptLimits limits;
+            limits.maxNesting = limit;
+            expectSameOnBothPaths(program, limits);
+        }
+    }
 }
 
-TEST(BothPathsAtTheirBounds, EndDeepNestingBeforeAnythingIsShown) {
-    const TemporaryHome home;
-    ScriptLimits limits;
-    limits.maxStackBytes = 256 << 10;
-    std::string ifs = "main() { ";
-    std::string sum = "int main() { return 1";
+TEST(BothPathsAtTheirBounds, EndDeepNestingAtTheSamePoint) {
+    std::string ifs = "main() { print('before'); ";
+    std::string sum = "int main() { print('before'); return 1";
     for (int i = 0; i < 5000; ++i) {
         ifs += "if(true){";
         sum += "+1";
     }
     for (const std::string& program : {ifs + std::string(5000, '}') + " }", sum + "; }"}) {
-        const std::string scanned = scriptTranscript(program, ExecutionPath::Scanning, limits);
-        EXPECT_TRUE(reachedStackBound(scanned)) << scanned;
-        EXPECT_EQ(withoutSteps(scriptTranscript(program, ExecutionPath::Planned, limits)),
-                  withoutSteps(scanned));
+        const TemporaryHome home;
+        const std::string scanned = scriptTranscript(program, ExecutionPath::Scanning, {});
+        EXPECT_NE(scanned.find("Zu tief verschachtelte Aufrufe"), std::string::npos) << scanned;
+        EXPECT_EQ(scriptTranscript(program, ExecutionPath::Planned, {}), scanned);
     }
 }
 

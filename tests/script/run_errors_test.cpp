@@ -112,25 +112,73 @@ TEST_F(ScriptTest, TheStepBudgetEndsEndlessLoops) {
     EXPECT_THROW(run("main() { while (true) { } }"), ScriptError);
 }
 
-// Nesting that the text alone creates, without any call, is bounded by the stack it takes.
-TEST_F(ScriptTest, DeepNestingEndsTheRunInsteadOfTheProcess) {
-    ScriptLimits limits;
-    limits.maxStackBytes = 256 << 10;
-    interpreter.setLimits(limits);
-    const int depth = 5000;
-    std::string ifs = "main() { ";
-    for (int i = 0; i < depth; ++i) {
-        ifs += "if(true){";
+// Every kind of nesting, driven past the default nesting limit with calls allowed to nest
+// deeper than that, ends the run with the nesting error on both paths: the default limit fits
+// the stack, also under AddressSanitizer.
+std::string repeated(std::string_view text, int count) {
+    std::string result;
+    for (int i = 0; i < count; ++i) {
+        result += text;
     }
-    ifs += std::string(depth, '}') + " }";
-    EXPECT_THROW(run(ifs), ScriptError);
-
-    std::string sum = "int main() { return 1";
-    for (int i = 0; i < depth; ++i) {
-        sum += "+1";
-    }
-    EXPECT_THROW(run(sum + "; }"), ScriptError);
+    return result;
 }
+
+struct NestingCase {
+    const char* kind;
+    std::string program;  // defines main
+};
+
+void PrintTo(const NestingCase& c, std::ostream* out) {
+    *out << c.kind;
+}
+
+constexpr int kBeyondTheLimit = 1500;
+
+class DeepNesting : public ScriptTest, public ::testing::WithParamInterface<NestingCase> {};
+
+TEST_P(DeepNesting, EndsTheRunInsteadOfTheProcess) {
+    ScriptLimits limits;
+    limits.maxCallDepth = 100 * kBeyondTheLimit;
+    interpreter.setLimits(limits);
+    for (const ExecutionPath path : {ExecutionPath::Scanning, ExecutionPath::Planned}) {
+        engine.setExecutionPath(path);
+        try {
+            run(GetParam().program);
+            ADD_FAILURE() << "no error";
+        } catch (const ScriptError& error) {
+            EXPECT_TRUE(error.message().starts_with("Zu tief verschachtelte Aufrufe")) << error.message();
+        }
+        EXPECT_EQ(describe(run("int main() { return 1 + 1; }")), "int 2");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DeepNesting,
+    ::testing::Values(
+        NestingCase{"ifs", "main() { " + repeated("if(true){", kBeyondTheLimit) + "print('x');" +
+                               repeated("}", kBeyondTheLimit) + " }"},
+        NestingCase{"whiles", "int i;\nmain() { " + repeated("while(i < 1){", kBeyondTheLimit) + "i = 1;" +
+                                  repeated("}", kBeyondTheLimit) + " }"},
+        NestingCase{"recursion", "int f(int n) { int r; r = f(n + 1); return r; }\nmain() { f(1); }"},
+        NestingCase{"recursion in blocks",
+                    "int f(int n) { if (true) { while (true) { f(n + 1); } } }\nmain() { f(1); }"},
+        NestingCase{"recursion through host calls",
+                    "int f(int n) { print(inttostr(f(n + 1))); return n; }\nmain() { f(1); }"},
+        NestingCase{"recursion handed to the scan",
+                    "int f(int n) { y = 1; int y; y = f(n + 1); return y; }\nmain() { f(1); }"},
+        NestingCase{"calls in arguments", "int f(int n) { return n; }\nmain() { f(" +
+                                              repeated("f(", kBeyondTheLimit) + "1" +
+                                              repeated(")", kBeyondTheLimit) + "); }"},
+        NestingCase{"host calls in arguments", "main() { print(" +
+                                                   repeated("inttostr(length(", kBeyondTheLimit) + "'x'" +
+                                                   repeated("))", kBeyondTheLimit) + "); }"},
+        NestingCase{"operators", "int main() { return 1" + repeated("+1", kBeyondTheLimit) + "; }"},
+        NestingCase{"parentheses", "int main() { return " + repeated("(1+", kBeyondTheLimit) + "1" +
+                                       repeated(")", kBeyondTheLimit) + "; }"},
+        // split once at the first level, combined again at every deeper one
+        NestingCase{"deep expression in recursion", "int f(int n) { int r; r = 1" + repeated("+1", 600) +
+                                                        "; r = f(n + 1); return r; }\n"
+                                                        "main() { f(1); }"}));
 
 TEST_F(ScriptTest, RecursionWithinTheCallLimitRuns) {
     const tErgebnis result =

@@ -91,13 +91,6 @@ inline std::string transcriptValue(const tErgebnis& value) {
     return text;
 }
 
-// Whether a transcript ends a run at the nesting bound, which is measured in stack bytes: the
-// two paths take different amounts of stack per level, so they may reach it at different
-// points of a run.
-inline bool reachedStackBound(std::string_view transcript) {
-    return transcript.find("Zu tief verschachtelte Aufrufe") != std::string_view::npos;
-}
-
 inline std::string scriptTranscript(std::string_view program, ExecutionPath path,
                                     const ScriptLimits& limits) {
     TranscriptText out;
