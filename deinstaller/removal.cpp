@@ -251,10 +251,11 @@ private:
             }
             roots[registryRootNamed(line.substr(0, separator))][*key].listed = true;
         }
-        for (const auto& [root, keys] : roots) {
+        for (const auto& rootKeys : roots) {
+            const auto& keys = rootKeys.second;
             std::string error;
             if (!editRegistry(
-                    root, [&keys](RegistryHive& hive) { return removeKeys(hive, keys); }, &error)) {
+                    rootKeys.first, [&keys](RegistryHive& hive) { return removeKeys(hive, keys); }, &error)) {
                 fail(qstringToAnsi(QStringLiteral(u"Die Registrierung bleibt: ") + ansiToQString(error)));
             }
         }
