@@ -10,41 +10,6 @@
 namespace nirq {
 namespace {
 
-// Calls `visit(piece, k)` for each argument: the text is split at every "," outside quoted
-// text and outside parentheses; each piece is trimmed.
-template <typename Visit>
-void forEachArgument(std::string_view arguments, Visit&& visit) {
-    bool quoted = false;
-    int depth = 0;
-    std::size_t start = 0;
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const char c = arguments[i];
-        if (isQuote(c)) {
-            quoted = !quoted;
-        } else if (!quoted && c == '(') {
-            ++depth;
-        } else if (!quoted && c == ')') {
-            --depth;
-        } else if (!quoted && depth == 0 && c == ',') {
-            visit(trimText(arguments.substr(start, i - start)), k++);
-            start = i + 1;
-        }
-    }
-    visit(trimText(arguments.substr(start)), k);
-}
-
-// "(1, 2)" loses its outer parentheses; each goes only when present.
-std::string_view argumentList(std::string_view argumentText) {
-    if (!argumentText.empty() && argumentText.front() == '(') {
-        argumentText.remove_prefix(1);
-    }
-    if (!argumentText.empty() && argumentText.back() == ')') {
-        argumentText.remove_suffix(1);
-    }
-    return argumentText;
-}
-
 // Element j (from 1) of an array value, or nullptr where the table has none.
 const tElement* elementOf(const tArrayPart& array, int32_t j) {
     const auto slot = static_cast<std::size_t>(j - 1);

@@ -6,15 +6,25 @@
 #include "script/checker_body.h"
 #include "script/checker_program.h"
 #include "script/checker_source.h"
+#include "script/engine.h"
+#include "script/interpreter.h"
 
 namespace nirq {
 namespace check {
 
-void checkBodies(const Source& source, const Program& program, const TroubledLiterals& troubled,
-                 Findings& findings) {
+// Loading shows its own complaints in boxes; the checker reports them as findings instead.
+class NoMessages final : public MessageSink {
+public:
+    MessageAnswer showMessage(std::string_view, std::string_view, MessageIcon, MessageButtons) override {
+        return MessageAnswer::Ok;
+    }
+};
+
+void checkBodies(const ScriptEngine& engine, const Source& source, const Program& program,
+                 const TroubledLiterals& troubled, Findings& findings) {
     for (const Function& function : program.functions) {
         if (!function.host && function.closed) {
-            BodyChecker(source, program, troubled, findings, function).run();
+            BodyChecker(engine, source, program, troubled, findings, function).run();
         }
     }
 }
@@ -81,7 +91,11 @@ std::vector<Finding> CheckScript(std::string_view source, const CheckOptions& op
     check::Findings findings(cleaned);
     const check::TroubledLiterals troubled = check::checkLiterals(cleaned, findings);
     const check::Program program = check::loadProgram(cleaned, options, findings);
-    check::checkBodies(cleaned, program, troubled, findings);
+    // The interpreter's own statement scan finds the statements; loading runs nothing.
+    check::NoMessages silent;
+    TCInterpreter interpreter(silent);
+    interpreter.LoadProgram(source);
+    check::checkBodies(interpreter.engine(), cleaned, program, troubled, findings);
     return findings.sorted();
 }
 

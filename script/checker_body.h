@@ -5,19 +5,24 @@
 // has passed, in text order.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "script/checker_program.h"
 
+namespace nirq {
+class ScriptEngine;
+struct ScannedStatement;
+}  // namespace nirq
+
 namespace nirq::check {
 
 class BodyChecker {
 public:
-    BodyChecker(const Source& source, const Program& program, const TroubledLiterals& troubled,
-                Findings& findings, const Function& function);
+    // `engine` has loaded the same program: its statement scan finds the statements.
+    BodyChecker(const ScriptEngine& engine, const Source& source, const Program& program,
+                const TroubledLiterals& troubled, Findings& findings, const Function& function);
     void run();
 
 private:
@@ -28,17 +33,19 @@ private:
     };
 
     // Statements.
+    class BlockWalk;
     void block(const Block& block);
+    std::size_t statement(const Block& block, const ScannedStatement& statement);
+    void unknownTarget(std::string_view buffer);
     std::size_t assignment(const Block& block, std::size_t statement, std::size_t f, std::string_view target);
     std::size_t returnStatement(const Block& block, std::size_t statement, std::size_t f);
-    std::size_t ifStatement(const Block& block, std::size_t statement, std::size_t f);
-    std::size_t whileStatement(const Block& block, std::size_t statement, std::size_t f);
+    std::size_t ifStatement(const Block& block, std::size_t f);
+    std::size_t whileStatement(const Block& block, std::size_t f);
     std::size_t declaration(const Block& block, std::size_t f, std::string_view keyword);
     bool expressionStatement(std::string_view raw);
     bool keywordTrap(const Block& block, std::size_t statement, std::size_t f, std::string_view keyword,
                      std::string_view reading);
-    std::size_t condition(const Block& block, std::size_t f, std::string_view keyword,
-                          std::optional<std::string_view>& inner);
+    std::size_t condition(const Block& block, std::size_t f, std::string_view keyword);
     std::size_t braceBlock(const Block& block, std::size_t from, std::string_view keyword, bool inLoop);
     bool statementEnd(const Block& block, std::size_t statement, std::size_t semicolon);
     std::size_t nextStart(const Block& block, std::size_t semicolon);
@@ -47,7 +54,7 @@ private:
     // Expressions.
     StaticType expression(std::string_view text, ScriptType preset = ScriptType::Null,
                           bool mayBeEmpty = false);
-    StaticType operand(std::string_view text);
+    StaticType operand(std::string_view text, std::string_view whole);
     StaticType call(std::string_view text, const Function& function, std::size_t open);
     void argument(const Function& function, std::size_t k, std::string_view piece);
     StaticType variable(std::string_view text, const Variable& found);
@@ -61,6 +68,7 @@ private:
     std::vector<std::string_view> variableNames() const;
     std::vector<std::string_view> functionNames() const;
 
+    const ScriptEngine& engine_;
     const Source& source_;
     const Program& program_;
     const TroubledLiterals& troubled_;
@@ -76,6 +84,10 @@ private:
 // outside string literals (quotes of one kind paired) and parentheses, or after the block of an
 // `if` or `while` with its `else`.
 std::size_t intendedStatementEnd(std::string_view block, std::size_t from);
+
+// The partner of the bracket at `open` when string literals are skipped whole (quotes of one
+// kind paired), as the author sees it; text.size() when there is none.
+std::size_t intendedClosing(std::string_view text, std::size_t open, char openChar, char closeChar);
 
 // Whether position `at` of `text` lies in quoted text as the scans see it, counting from the
 // start of `text`.

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "script/checker_body.h"
+#include "script/engine.h"
+#include "script/expression_tree.h"
 #include "script/text_scan.h"
 
 namespace nirq::check {
@@ -13,167 +15,23 @@ namespace {
 
 constexpr int kMaxExpressionDepth = 400;
 
-enum class Op {
-    None,
-    Or,
-    And,
-    Less,
-    LessEqual,
-    Greater,
-    GreaterEqual,
-    Equal,
-    NotEqual,
-    Plus,
-    Minus,
-    Times,
-    Divide,
-    Not
-};
-
-struct OperatorHit {
-    Op op = Op::None;
-    std::size_t position = 0;
-    std::size_t length = 0;
-};
-
-std::string_view withoutEnclosingParentheses(std::string_view text) {
-    if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
-        return text;
-    }
-    int depth = 1;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        if (text[i] == '(') {
-            ++depth;
-        } else if (text[i] == ')' && --depth < 1) {
-            return text;
-        }
-    }
-    return text.substr(1, text.size() - 2);
-}
-
-// The split point: the last operator of the lowest-binding class, outside quoted text,
-// parentheses and brackets.
-OperatorHit findOperator(std::string_view text) {
-    OperatorHit hit;
-    bool logical = false;
-    bool comparison = false;
-    bool additive = false;
-    bool multiplicative = false;
-    bool orSeen = false;
-    bool quoted = false;
-    int parentheses = 0;
-    int brackets = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (isQuote(c)) {
-            quoted = !quoted;
-            continue;
-        }
-        if (quoted) {
-            continue;
-        }
-        if (parentheses == 0 && brackets == 0) {
-            const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-            const char previous = i > 0 ? text[i - 1] : '\0';
-            if (c == '|') {
-                hit = {Op::Or, i, 1};
-                logical = orSeen = true;
-            } else if (c == '&' && !orSeen) {
-                hit = {Op::And, i, 1};
-                logical = true;
-            } else if (!logical && (c == '<' || c == '>')) {
-                const bool orEqual = next == '=';
-                hit = {c == '<' ? (orEqual ? Op::LessEqual : Op::Less)
-                                : (orEqual ? Op::GreaterEqual : Op::Greater),
-                       i, orEqual ? 2u : 1u};
-                comparison = true;
-            } else if (!logical && c == '!' && next == '=') {
-                hit = {Op::NotEqual, i, 2};
-                comparison = true;
-            } else if (!logical && c == '=' &&
-                       (i == 0 || (previous != '<' && previous != '>' && previous != '!'))) {
-                hit = {Op::Equal, i, 1};
-                comparison = true;
-            } else if (!logical && !comparison && (c == '+' || c == '-')) {
-                hit = {c == '+' ? Op::Plus : Op::Minus, i, 1};
-                additive = true;
-            } else if (!logical && !comparison && !additive && (c == '*' || c == '/')) {
-                hit = {c == '*' ? Op::Times : Op::Divide, i, 1};
-                multiplicative = true;
-            } else if (!logical && !comparison && !additive && !multiplicative && c == '!') {
-                hit = {Op::Not, i, 1};
-            }
-        }
-        if (c == '(') {
-            ++parentheses;
-        } else if (c == ')') {
-            --parentheses;
-        } else if (c == '[') {
-            ++brackets;
-        } else if (c == ']') {
-            --brackets;
-        }
-    }
-    return hit;
-}
-
 bool allOf(std::string_view text, std::string_view characters) {
     return !text.empty() && text.find_first_not_of(characters) == std::string_view::npos;
 }
 
-// The argument pieces of a call's argument text, split as calls split them.
-std::vector<std::string_view> argumentPieces(std::string_view arguments) {
-    if (!arguments.empty() && arguments.front() == '(') {
-        arguments.remove_prefix(1);
-    }
-    if (!arguments.empty() && arguments.back() == ')') {
-        arguments.remove_suffix(1);
-    }
+// The argument pieces of a call's argument text, split as calls split them. "( )" passes one
+// empty argument, which reaches nothing: it counts as none.
+std::vector<std::string_view> argumentPieces(std::string_view argumentText) {
     std::vector<std::string_view> pieces;
-    if (arguments.empty()) {
-        return pieces;
+    const std::string_view arguments = argumentList(argumentText);
+    if (!arguments.empty()) {
+        forEachArgument(arguments,
+                        [&pieces](std::string_view piece, std::size_t) { pieces.push_back(piece); });
     }
-    bool quoted = false;
-    int depth = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const char c = arguments[i];
-        if (isQuote(c)) {
-            quoted = !quoted;
-        } else if (!quoted && c == '(') {
-            ++depth;
-        } else if (!quoted && c == ')') {
-            --depth;
-        } else if (!quoted && depth == 0 && c == ',') {
-            pieces.push_back(trimText(arguments.substr(start, i - start)));
-            start = i + 1;
-        }
-    }
-    pieces.push_back(trimText(arguments.substr(start)));
     if (pieces.size() == 1 && pieces.front().empty()) {
-        pieces.clear();  // "( )": one empty argument, which reaches nothing
+        pieces.clear();
     }
     return pieces;
-}
-
-// The partner of the "(" at `open` with string literals skipped whole.
-std::size_t closingParenthesis(std::string_view text, std::size_t open) {
-    int depth = 0;
-    for (std::size_t i = open; i < text.size(); ++i) {
-        const char c = text[i];
-        if (isQuote(c)) {
-            const std::size_t close = text.find(c, i + 1);
-            if (close == std::string_view::npos) {
-                return text.size();
-            }
-            i = close;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')' && --depth == 0) {
-            return i;
-        }
-    }
-    return text.size();
 }
 
 bool isScalar(ScriptType type) {
@@ -260,26 +118,26 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
                             "Funktion ohne Namen gelesen und ergibt null.");
         return {};
     }
-    const OperatorHit hit = findOperator(t);
-    if (hit.op == Op::None) {
-        return operand(t);
+    const ScriptEngine::OperatorHit hit = ScriptEngine::findOperator(t);
+    if (hit.op == ExprOperator::None) {
+        return operand(t, trimmed);
     }
     const std::string_view opText = t.substr(hit.position, hit.length);
     const std::string_view left = trimText(t.substr(0, hit.position));
     const std::string_view right = trimText(t.substr(hit.position + hit.length));
     const char before = hit.position > 0 ? t[hit.position - 1] : '\0';
     const std::string_view doubled =
-        (hit.op == Op::Equal && before == '=')     ? "== gibt es nicht: ein einzelnes = vergleicht"
-        : (hit.op == Op::And && before == '&')     ? "&& gibt es nicht: & ist das logische Und"
-        : (hit.op == Op::Or && before == '|')      ? "|| gibt es nicht: | ist das logische Oder"
-        : (hit.op == Op::Greater && before == '<') ? "<> gibt es nicht: != vergleicht auf ungleich"
-                                                   : "";
+        (hit.op == ExprOperator::Equal && before == '=')     ? "== gibt es nicht: ein einzelnes = vergleicht"
+        : (hit.op == ExprOperator::And && before == '&')     ? "&& gibt es nicht: & ist das logische Und"
+        : (hit.op == ExprOperator::Or && before == '|')      ? "|| gibt es nicht: | ist das logische Oder"
+        : (hit.op == ExprOperator::Greater && before == '<') ? "<> gibt es nicht: != vergleicht auf ungleich"
+                                                             : "";
     if (!doubled.empty()) {
         findings_.error(t.substr(hit.position - 1), std::string(doubled) + ".");
         return StaticType::of(ScriptType::Bool);
     }
 
-    if (hit.op == Op::Not) {
+    if (hit.op == ExprOperator::Not) {
         if (allOf(left, "!")) {
             findings_.error(t, "Von mehreren ! nacheinander z\u00e4hlt nur das letzte.");
         } else if (!left.empty()) {
@@ -293,7 +151,7 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
         return StaticType::of(ScriptType::Bool);
     }
 
-    const bool negativeNumber = hit.op == Op::Minus && left.empty();  // "-5" computes 0 - 5
+    const bool negativeNumber = hit.op == ExprOperator::Minus && left.empty();  // "-5" computes 0 - 5
     if ((left.empty() && !negativeNumber) || right.empty()) {
         // "a * -b" splits at the "-" first and leaves the "*" without its right operand.
         const std::string_view cleaned = source_.cleaned();
@@ -316,7 +174,7 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
         known ? typeWord(l) + " " + std::string(opText) + " " + typeWord(r) : std::string();
 
     switch (hit.op) {
-        case Op::Plus:
+        case ExprOperator::Plus:
             if (is(l, ScriptType::Int) && is(r, ScriptType::Int)) {
                 return StaticType::of(ScriptType::Int);
             }
@@ -332,13 +190,13 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
                 return {};
             }
             return {};
-        case Op::Minus:
+        case ExprOperator::Minus:
             if (notInt(l) || notInt(r)) {
                 findings_.error(opText, "- rechnet mit dem int-Wert beider Seiten; " +
                                             typeWord(notInt(l) ? l : r) + " z\u00e4hlt dabei als 0.");
             }
             return StaticType::of(ScriptType::Int);
-        case Op::Times:
+        case ExprOperator::Times:
             if (is(l, ScriptType::Int) && is(r, ScriptType::Int)) {
                 return StaticType::of(ScriptType::Int);
             }
@@ -352,7 +210,7 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
                 return {};
             }
             return {};
-        case Op::Divide:
+        case ExprOperator::Divide:
             if (notInt(l) || notInt(r)) {
                 findings_.error(opText, "/ teilt den int-Wert beider Seiten; " + typeWord(notInt(l) ? l : r) +
                                             " z\u00e4hlt dabei als 0.");
@@ -360,25 +218,25 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
                 findings_.error(opText, "Division durch 0: das Skript endet hier.");
             }
             return StaticType::of(ScriptType::Float);
-        case Op::Less:
-        case Op::LessEqual:
-        case Op::Greater:
-        case Op::GreaterEqual:
+        case ExprOperator::Less:
+        case ExprOperator::LessEqual:
+        case ExprOperator::Greater:
+        case ExprOperator::GreaterEqual:
             if (notInt(l) || notInt(r)) {
                 findings_.error(opText, std::string(opText) + " vergleicht den int-Wert beider Seiten; " +
                                             typeWord(notInt(l) ? l : r) + " z\u00e4hlt dabei als 0.");
             }
             return StaticType::of(ScriptType::Bool);
-        case Op::Equal:
-        case Op::NotEqual:
+        case ExprOperator::Equal:
+        case ExprOperator::NotEqual:
             if (known && (l.code != r.code || !(is(l, ScriptType::Int) || is(l, ScriptType::String) ||
                                                 is(l, ScriptType::Bool)))) {
                 findings_.error(opText, "= und != vergleichen int, string oder bool mit demselben Typ; " +
                                             pair + " ergibt immer false.");
             }
             return StaticType::of(ScriptType::Bool);
-        case Op::And:
-        case Op::Or:
+        case ExprOperator::And:
+        case ExprOperator::Or:
             if ((l.known && l.code != ScriptType::Bool) || (r.known && r.code != ScriptType::Bool)) {
                 findings_.error(opText, std::string(opText) + " verkn\u00fcpft Wahrheitswerte; " +
                                             typeWord(l.known && l.code != ScriptType::Bool ? l : r) +
@@ -390,7 +248,12 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
     }
 }
 
-StaticType BodyChecker::operand(std::string_view t) {
+// `t` is trimmed and has lost one pair of enclosing parentheses; `whole` is the text before that.
+StaticType BodyChecker::operand(std::string_view t, std::string_view whole) {
+    if (t.empty()) {
+        findings_.error(whole, "Leere Klammern ergeben null.");
+        return {};
+    }
     if (isQuote(t.front()) && t.back() == t.front()) {
         const std::string_view content = t.size() >= 2 ? t.substr(1, t.size() - 2) : std::string_view();
         if (content.find(t.front()) != std::string_view::npos) {
@@ -411,7 +274,7 @@ StaticType BodyChecker::operand(std::string_view t) {
             return {};
         }
     }
-    if (allOf(t, "0123456789")) {
+    if (allDigits(t)) {
         if (t.size() > 10 || std::stoll(std::string(t)) > INT32_MAX) {
             findings_.error(t, "Die Zahl " + quoted(t) +
                                    " ist zu gro\u00df (h\u00f6chstens 2147483647): das "
@@ -419,7 +282,7 @@ StaticType BodyChecker::operand(std::string_view t) {
         }
         return StaticType::of(ScriptType::Int);
     }
-    if (allOf(t, "0123456789,.")) {
+    if (allDigitsCommasOrPoints(t)) {
         if (contains(t, ",")) {
             findings_.error(t, "Kommazahlen schreibt man mit Punkt: " + quoted(t) +
                                    " wird nur bis zum Komma "
@@ -474,7 +337,7 @@ void BodyChecker::unknownCall(std::string_view text, std::string_view name) {
 }
 
 StaticType BodyChecker::call(std::string_view text, const Function& function, std::size_t open) {
-    const std::size_t close = closingParenthesis(text, open);
+    const std::size_t close = intendedClosing(text, open, '(', ')');
     if (close + 1 != text.size()) {
         findings_.error(text.substr(std::min(close + 1, text.size() - 1)),
                         "Nach der ) des Aufrufs von " + quoted(function.name) + " steht noch " +
@@ -511,13 +374,13 @@ StaticType BodyChecker::call(std::string_view text, const Function& function, st
 }
 
 void BodyChecker::argument(const Function& function, std::size_t k, std::string_view piece) {
-    const Parameter& parameter = function.parameters[k];
+    const tParameter& parameter = function.parameters[k];
     const std::string place = std::to_string(k + 1) + ". Argument von " + quoted(function.name);
     if (piece.empty()) {
         findings_.error(piece, "Das " + place + " fehlt.");
         return;
     }
-    if (parameter.byRef && parameter.type == ScriptType::Array) {
+    if (parameter.byRef && parameter.typeCode == ScriptType::Array) {
         const Variable* array =
             piece.ends_with("[]") ? findVariable(piece.substr(0, piece.size() - 2)) : nullptr;
         if (!array || (array->type.known && array->type.code != ScriptType::Array)) {
@@ -536,27 +399,28 @@ void BodyChecker::argument(const Function& function, std::size_t k, std::string_
         }
     }
     const StaticType value = expression(piece);
-    if (!value.known || parameter.type == ScriptType::Null) {
+    if (!value.known || parameter.typeCode == ScriptType::Null) {
         return;
     }
-    if (isScalar(parameter.type) && value.code == ScriptType::Array) {
-        findings_.error(piece, "Das " + place + " ist " + typeWord(parameter.type) +
+    if (isScalar(parameter.typeCode) && value.code == ScriptType::Array) {
+        findings_.error(piece, "Das " + place + " ist " + typeWord(parameter.typeCode) +
                                    ", hier steht ein Array: " + "es kommt nur sein letztes Element an" +
-                                   (value.element == parameter.type
+                                   (value.element == parameter.typeCode
                                         ? "."
-                                        : ", und das als " + std::string(zeroOf(parameter.type)) + "."));
-    } else if (isScalar(parameter.type) && value.code != parameter.type) {
-        findings_.error(piece, "Das " + place + " ist " + typeWord(parameter.type) + ", hier steht " +
+                                        : ", und das als " + std::string(zeroOf(parameter.typeCode)) + "."));
+    } else if (isScalar(parameter.typeCode) && value.code != parameter.typeCode) {
+        findings_.error(piece, "Das " + place + " ist " + typeWord(parameter.typeCode) + ", hier steht " +
                                    typeWord(value) + ": es gibt keine Umwandlung, an kommt " +
-                                   zeroOf(parameter.type) + ".");
-    } else if (parameter.type == ScriptType::Array && value.code != ScriptType::Array) {
+                                   zeroOf(parameter.typeCode) + ".");
+    } else if (parameter.typeCode == ScriptType::Array && value.code != ScriptType::Array) {
         findings_.error(piece,
                         "Das " + place + " ist ein Array (NAME[]), hier steht " + typeWord(value) + ".");
-    } else if (parameter.type == ScriptType::Array && value.element != parameter.element &&
-               isScalar(value.element) && isScalar(parameter.element)) {
-        findings_.error(piece, "Das " + place + " ist ein " + typeWord(parameter.element) +
+    } else if (parameter.typeCode == ScriptType::Array && value.element != parameter.elementType &&
+               isScalar(value.element) && isScalar(parameter.elementType)) {
+        findings_.error(piece, "Das " + place + " ist ein " + typeWord(parameter.elementType) +
                                    "-Array, hier steht ein " + typeWord(value.element) +
-                                   "-Array: jedes Element kommt als " + zeroOf(parameter.element) + " an.");
+                                   "-Array: jedes Element kommt als " + zeroOf(parameter.elementType) +
+                                   " an.");
     }
     if (namesHandler(function, k) && value.code == ScriptType::String && isQuote(piece.front())) {
         const std::string_view handler = piece.substr(1, piece.size() - 2);

@@ -3,6 +3,7 @@
 // loader makes of a text that is not what its author wrote is reported here.
 #include "script/checker_program.h"
 
+#include "script/item_scan.h"
 #include "script/tables.h"
 #include "script/text_scan.h"
 
@@ -10,39 +11,6 @@ namespace nirq::check {
 namespace {
 
 using Severity = FindingSeverity;
-
-std::vector<std::string_view> splitPieces(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        pieces.push_back(trimText(text.substr(start, end == std::string_view::npos ? end : end - start)));
-        if (end == std::string_view::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    if (pieces.back().empty()) {
-        pieces.pop_back();
-    }
-    return pieces;
-}
-
-std::string_view afterFirstBlank(std::string_view text) {
-    const std::size_t blank = text.find(' ');
-    return blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
-}
-
-ScriptType keywordType(std::string_view word) {
-    for (const auto& [text, type] :
-         {std::pair{"int", ScriptType::Int}, std::pair{"float", ScriptType::Float},
-          std::pair{"bool", ScriptType::Bool}, std::pair{"string", ScriptType::String}}) {
-        if (word == text) {
-            return type;
-        }
-    }
-    return ScriptType::Null;
-}
 
 bool isBlankCharacter(char c) {
     return static_cast<unsigned char>(c) <= 32;
@@ -82,7 +50,7 @@ private:
     void defineStruct(std::string_view item, std::size_t p, std::size_t close);
     void declareGlobal(std::string_view declaration);
     void defineFunction(std::string_view header, std::size_t open, std::size_t close);
-    bool parameter(std::string_view piece, const std::string& function, Parameter& parameter);
+    bool parameter(std::string_view piece, const std::string& function, tParameter& parameter);
     void addHostFunctions();
     void checkEntryFunction();
     void checkItemStart(std::string_view item);
@@ -155,14 +123,13 @@ void Loader::defineStruct(std::string_view item, std::size_t p, std::size_t clos
                         "Der Strukturdefinition fehlt die schlie\u00dfende }: sie reicht bis zum "
                         "Ende des Programms.");
     }
-    const std::string_view definition = text_.substr(p, close - p);
-    StructType structType;
-    const std::string_view name = trimText(textBefore(definition, '{'));
+    const StructText text = parseStructDefinition(text_.substr(p, close - p));
+    const std::string_view name = text.name;
+    tStructType structType;
     structType.name = name.substr(0, kNameLength);
-    const std::size_t open = definition.find('{');
-    if (open == std::string_view::npos || !isPlainName(name)) {
+    if (!text.hasBrace || !isPlainName(name)) {
         findings_.error(keyword,
-                        open == std::string_view::npos || hasLineBreak(name)
+                        !text.hasBrace || hasLineBreak(name)
                             ? "Nach struct NAME folgt kein {: die Strukturdefinition reicht bis zur "
                               "n\u00e4chsten } (eine Variable wird so nicht deklariert: schreiben Sie "
                               "NAME variable;)."
@@ -172,46 +139,35 @@ void Loader::defineStruct(std::string_view item, std::size_t p, std::size_t clos
                                   " ist l\u00e4nger als 25 Zeichen: er wird gek\u00fcrzt, "
                                   "und Deklarationen mit dem ganzen Namen finden ihn nicht.");
     }
-    const std::string_view memberText =
-        open == std::string_view::npos ? std::string_view() : trimText(definition.substr(open + 1));
 
-    for (const std::string_view piece : splitPieces(memberText, ';')) {
-        const std::string_view typeWord = textBefore(piece, ' ');
-        const std::string_view memberName = textBefore(afterFirstBlank(piece), ' ');
+    for (const MemberPiece& piece : text.members) {
+        const std::string_view typeWord = piece.typeWord;
+        const std::string_view memberName = piece.name;
         if (memberName.empty()) {
-            if (!piece.empty()) {
-                findings_.error(piece, "Dem Element " + quoted(piece) +
-                                           " fehlt der Typ oder der Name; es wird \u00fcbergangen.");
+            if (!piece.piece.empty()) {
+                findings_.error(piece.piece, "Dem Element " + quoted(piece.piece) +
+                                                 " fehlt der Typ oder der Name; es wird \u00fcbergangen.");
             }
             continue;
         }
-        Member member{std::string(memberName.substr(0, kNameLength)), ScriptType::Struct};
-        std::vector<std::string_view> keywords;
-        for (const auto& [text, type] :
-             {std::pair{"int", ScriptType::Int}, std::pair{"float", ScriptType::Float},
-              std::pair{"string", ScriptType::String}, std::pair{"bool", ScriptType::Bool}}) {
-            if (contains(typeWord, text)) {
-                member.type = type;
-                keywords.push_back(text);
-            }
-        }
-        if (member.type == ScriptType::Struct) {
+        tStructMember member = parseMember(typeWord, memberName);
+        if (member.typeCode == ScriptType::Struct) {
             findings_.error(typeWord,
                             "Das Element " + quoted(memberName) + " hat den Typ " + quoted(typeWord) +
                                 ": Elemente k\u00f6nnen nur int, string, bool oder float sein (Strukturen "
                                 "reichen nur eine Ebene tief).");
         } else if (keywordType(typeWord) == ScriptType::Null) {
+            const std::string becomes = check::typeWord(member.typeCode);
             findings_.error(typeWord, "Der Typ " + quoted(typeWord) +
-                                          " ist kein Typwort, enth\u00e4lt aber " + quoted(keywords.back()) +
-                                          ": das Element " + quoted(memberName) + " wird " +
-                                          std::string(keywords.back()) + ".");
+                                          " ist kein Typwort, enth\u00e4lt aber " + quoted(becomes) +
+                                          ": das Element " + quoted(memberName) + " wird " + becomes + ".");
         }
         if (!isPlainName(memberName) || memberName.size() > kNameLength) {
             findings_.error(memberName, quoted(memberName) + (memberName.size() > kNameLength
                                                                   ? " ist l\u00e4nger als 25 Zeichen."
                                                                   : " ist kein Name f\u00fcr ein Element."));
         }
-        const std::string_view rest = trimText(afterFirstBlank(afterFirstBlank(piece)));
+        const std::string_view rest = trimText(afterFirstBlank(afterFirstBlank(piece.piece)));
         if (!rest.empty()) {
             findings_.error(rest, quoted(rest) + " nach dem Element " + quoted(memberName) +
                                       " wird \u00fcbergangen (Elemente haben keinen Anfangswert; ein Element "
@@ -398,41 +354,29 @@ void Loader::defineFunction(std::string_view header, std::size_t open, std::size
 }
 
 // One piece of a parameter list: "[ret] type name" or "[ret] type name[]".
-bool Loader::parameter(std::string_view piece, const std::string& function, Parameter& parameter) {
-    const std::string_view whole = piece;
-    if (startsWith(piece, "ret")) {
-        parameter.byRef = true;
+bool Loader::parameter(std::string_view piece, const std::string& function, tParameter& parameter) {
+    parameter = parseParameter(piece);
+    std::string_view rest = piece;
+    if (parameter.byRef) {
         if (textBefore(piece, ' ') != "ret") {
-            findings_.error(piece, "Der Parameter " + quoted(whole) +
+            findings_.error(piece, "Der Parameter " + quoted(piece) +
                                        " beginnt mit ret und gilt deshalb als Referenzparameter; sein erstes "
                                        "Wort f\u00e4llt weg.");
         }
-        piece = trimText(afterFirstBlank(piece));
+        rest = trimText(afterFirstBlank(piece));
     }
-    const std::size_t blank = piece.find(' ');
-    std::string_view name = piece;
-    std::string_view typeWord;
-    if (blank != std::string_view::npos) {
-        typeWord = trimText(piece.substr(0, blank));
-        parameter.type = keywordType(typeWord);
-        name = trimText(piece.substr(blank + 1));
-    }
-    if (contains(name, "[]")) {
-        parameter.element = parameter.type;
-        parameter.type = ScriptType::Array;
-        name = textBefore(name, '[');
-    }
-    parameter.name = name;
-    if (!isPlainName(name)) {
-        findings_.error(whole.empty() ? piece : whole,
-                        quoted(whole) + " ist kein Parameter der Form TYP NAME in " + quoted(function) + ".");
+    const std::string_view typeText =
+        contains(rest, " ") ? trimText(textBefore(rest, ' ')) : std::string_view();
+    if (!isPlainName(parameter.name)) {
+        findings_.error(piece,
+                        quoted(piece) + " ist kein Parameter der Form TYP NAME in " + quoted(function) + ".");
         return false;
     }
-    if (parameter.type == ScriptType::Null ||
-        (parameter.type == ScriptType::Array && parameter.element == ScriptType::Null)) {
-        findings_.error(whole,
-                        "Der Parameter " + quoted(name) + " von " + quoted(function) +
-                            (typeWord.empty() ? " hat keinen Typ" : " hat den Typ " + quoted(typeWord)) +
+    if (parameter.typeCode == ScriptType::Null ||
+        (parameter.typeCode == ScriptType::Array && parameter.elementType == ScriptType::Null)) {
+        findings_.error(piece,
+                        "Der Parameter " + quoted(parameter.name) + " von " + quoted(function) +
+                            (typeText.empty() ? " hat keinen Typ" : " hat den Typ " + quoted(typeText)) +
                             ": Parameter sind int, string, bool oder float (auch als Array); Werte, "
                             "die ihm \u00fcbergeben werden, gehen verloren.");
     }
@@ -451,8 +395,11 @@ void Loader::addHostFunctions() {
         host.host = true;
         host.result = signature.result;
         for (const HostParameter& parameter : signature.parameters()) {
-            host.parameters.push_back(Parameter{std::string(parameter.name), parameter.type,
-                                                parameter.elementType, parameter.byRef});
+            tParameter& described = host.parameters.emplace_back();
+            described.typeCode = parameter.type;
+            described.elementType = parameter.elementType;
+            described.name = parameter.name;
+            described.byRef = parameter.byRef;
         }
         if (const Function* script = program_.findFunction(host.name); script && !script->host) {
             findings_.warning(script->header, "Die Funktion " + quoted(host.name) +
@@ -535,7 +482,7 @@ const Function* Program::findFunction(std::string_view name) const {
     return nullptr;
 }
 
-const StructType* Program::findStruct(std::string_view name) const {
+const tStructType* Program::findStruct(std::string_view name) const {
     for (auto it = structs.rbegin(); it != structs.rend(); ++it) {
         if (it->name == name) {
             return &*it;
@@ -547,13 +494,13 @@ const StructType* Program::findStruct(std::string_view name) const {
 ScriptType Program::memberType(std::string_view structName, std::string_view member, bool& declared) const {
     ScriptType type = ScriptType::Null;
     declared = false;
-    for (const StructType& structType : structs) {
+    for (const tStructType& structType : structs) {
         if (structType.name != structName) {
             continue;
         }
-        for (const Member& candidate : structType.members) {
+        for (const tStructMember& candidate : structType.members) {
             if (candidate.name == member) {
-                type = candidate.type;
+                type = candidate.typeCode;
                 declared = true;
             }
         }

@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "script/checker_source.h"
+#include "script/tables.h"
 #include "script/values.h"
+
+namespace nirq {
+class ScriptEngine;
+}  // namespace nirq
 
 namespace nirq::check {
 
@@ -37,35 +42,18 @@ struct Variable {
     StaticType type;
 };
 
-struct Parameter {
-    std::string name;
-    ScriptType type = ScriptType::Null;
-    ScriptType element = ScriptType::Null;
-    bool byRef = false;
-};
-
 struct Function {
     std::string name;
     bool host = false;
     ScriptType result = ScriptType::Null;
-    std::vector<Parameter> parameters;
+    std::vector<tParameter> parameters;
     std::string_view header;  // script functions: the header in the cleaned text
     std::string_view body;    // script functions: the body, trimmed
     bool closed = true;       // whether the body's "{" is closed before the end of the program
 };
 
-struct Member {
-    std::string name;
-    ScriptType type = ScriptType::Null;
-};
-
-struct StructType {
-    std::string name;
-    std::vector<Member> members;
-};
-
 struct Program {
-    std::vector<StructType> structs;
+    std::vector<tStructType> structs;
     std::vector<Variable> globals;
     // As loading fills the table: the script's functions, then the host's.
     std::vector<Function> functions;
@@ -73,7 +61,7 @@ struct Program {
     // The first function of that name, as calls find it.
     const Function* findFunction(std::string_view name) const;
     // The last struct type of that name, as declarations find it.
-    const StructType* findStruct(std::string_view name) const;
+    const tStructType* findStruct(std::string_view name) const;
     // The type a member reads as (the last declaration of it), Null when no struct type of
     // that name declares it; `declared` tells which.
     ScriptType memberType(std::string_view structName, std::string_view member, bool& declared) const;
@@ -92,8 +80,9 @@ TroubledLiterals checkLiterals(const Source& source, Findings& findings);
 
 // The statements of every script function. Expressions with a troubled literal are not judged:
 // what follows from the literal is reported with it.
-void checkBodies(const Source& source, const Program& program, const TroubledLiterals& troubled,
-                 Findings& findings);
+// `engine` has loaded the same program; its statement scan finds the statements.
+void checkBodies(const ScriptEngine& engine, const Source& source, const Program& program,
+                 const TroubledLiterals& troubled, Findings& findings);
 
 // A name that every scan takes whole: letters, digits, "_" and characters beyond ASCII, not
 // only digits.

@@ -8,43 +8,14 @@
 
 namespace nirq::check {
 
-// Cleans as StripComments does, and remembers where each kept character came from.
 Source::Source(std::string_view text) : text_(text) {
-    cleaned_.reserve(text.size());
     origins_.reserve(text.size());
-    bool quoted = false;
-    bool inComment = false;
+    cleaned_ = StripComments(text, &origins_);
     lineStarts_.push_back(0);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
             lineStarts_.push_back(i + 1);
         }
-        const char previous = i > 0 ? text[i - 1] : '\0';
-        if (c == ' ' && previous == ' ') {
-            continue;
-        }
-        if (inComment) {
-            if (c == '\r' || c == '\n') {
-                inComment = false;
-                quoted = false;
-                cleaned_.push_back(c);
-                origins_.push_back(static_cast<uint32_t>(i));
-            }
-            continue;
-        }
-        if (isQuote(c)) {
-            quoted = !quoted;
-        } else if (c == '/' && previous == '/' && !quoted) {
-            if (!cleaned_.empty()) {
-                cleaned_.pop_back();
-                origins_.pop_back();
-            }
-            inComment = true;
-            continue;
-        }
-        cleaned_.push_back(c);
-        origins_.push_back(static_cast<uint32_t>(i));
     }
 }
 

@@ -3,42 +3,15 @@
 // follows the same boundaries; where they differ from what the author meant (a ";" inside a
 // string, a missing ";", a name that begins like a keyword), it reports why and goes on where
 // the author's statement ends.
-#include <optional>
-
 #include "script/checker_body.h"
+#include "script/engine.h"
+#include "script/statement_scan.h"
 #include "script/text_scan.h"
 
 namespace nirq::check {
 namespace {
 
 constexpr int kMaxBlockDepth = 100;
-
-// What the statement scan keeps about the text since the last statement boundary.
-struct StatementBuffer {
-    std::size_t start = 0;
-    std::size_t firstVisible = std::string_view::npos;
-    int parentheses = 0;
-    bool quoted = false;
-    bool hasSemicolon = false;
-
-    void restart(std::size_t position) { *this = StatementBuffer{position}; }
-    void append(char c, std::size_t position) {
-        if (isQuote(c)) {
-            quoted = !quoted;
-        } else if (!quoted && c == '(') {
-            ++parentheses;
-        } else if (!quoted && c == ')') {
-            --parentheses;
-        }
-        hasSemicolon = hasSemicolon || c == ';';
-        if (firstVisible == std::string_view::npos && static_cast<unsigned char>(c) > 32) {
-            firstVisible = position;
-        }
-    }
-    std::size_t statement() const { return firstVisible == std::string_view::npos ? start : firstVisible; }
-};
-
-enum class Statement { None, Return, If, While, Declaration, StructDeclaration };
 
 std::size_t findOrEnd(std::string_view text, char c, std::size_t from) {
     const std::size_t found = from < text.size() ? text.find(c, from) : std::string_view::npos;
@@ -54,27 +27,6 @@ std::size_t nextStatementStart(std::string_view block, std::size_t from) {
 
 bool isBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
-}
-
-// The partner of the bracket at `open` when string literals are skipped whole (quotes of one
-// kind paired), as the author sees it; text.size() when there is none.
-std::size_t intendedClosing(std::string_view text, std::size_t open, char openChar, char closeChar) {
-    int depth = 0;
-    for (std::size_t i = open; i < text.size(); ++i) {
-        const char c = text[i];
-        if (isQuote(c)) {
-            const std::size_t close = text.find(c, i + 1);
-            if (close == std::string_view::npos) {
-                return text.size();
-            }
-            i = close;
-        } else if (c == openChar) {
-            ++depth;
-        } else if (c == closeChar && --depth == 0) {
-            return i;
-        }
-    }
-    return text.size();
 }
 
 std::string firstWord(std::string_view text) {
@@ -123,38 +75,15 @@ std::size_t missingSemicolon(std::string_view text) {
     return std::string_view::npos;
 }
 
-// The variable that `type name;` declares: the name runs from the character after the keyword to
-// the first ";" or blank. `nameText` receives that text as it stands.
+// The variable that `type name;` declares, as the scan reads it; `nameText` receives the name
+// as it stands.
 Variable declaredVariable(std::string_view text, std::size_t f, std::string_view keyword,
                           std::string_view& nameText) {
-    StaticType type;
-    type.known = true;
-    if (startsWith(keyword, "int")) {
-        type.code = ScriptType::Int;
-    } else if (startsWith(keyword, "float")) {
-        type.code = ScriptType::Float;
-    } else if (startsWith(keyword, "string")) {
-        type.code = ScriptType::String;
-    } else if (startsWith(keyword, "bool")) {
-        type.code = ScriptType::Bool;
-    } else {
-        type.code = ScriptType::Struct;
-        type.structName = keyword;
-    }
-    const std::size_t nameStart = std::min(f + 1, text.size());
-    std::size_t nameEnd = nameStart;
-    while (nameEnd < text.size() && text[nameEnd] != ';' && text[nameEnd] != ' ') {
-        ++nameEnd;
-    }
-    nameText = trimText(text.substr(nameStart, nameEnd - nameStart));
-    std::string_view name = nameText;
-    if (contains(name, "[]")) {
-        type.element = type.code;
-        type.code = ScriptType::Array;
-        type.structName.clear();
-        name = textBefore(name, '[');
-    }
-    return Variable{std::string(name), type};
+    const DeclarationText declared = parseDeclaration(text, f, keyword);
+    nameText = declared.nameText;
+    StaticType type = StaticType::of(declared.typeCode, declared.elementType);
+    type.structName = declared.structName;
+    return Variable{std::string(declared.name), type};
 }
 
 }  // namespace
@@ -165,6 +94,25 @@ bool quotedAt(std::string_view text, std::size_t at) {
         quoted = quoted != isQuote(text[i]);
     }
     return quoted;
+}
+
+std::size_t intendedClosing(std::string_view text, std::size_t open, char openChar, char closeChar) {
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isQuote(c)) {
+            const std::size_t close = text.find(c, i + 1);
+            if (close == std::string_view::npos) {
+                return text.size();
+            }
+            i = close;
+        } else if (c == openChar) {
+            ++depth;
+        } else if (c == closeChar && --depth == 0) {
+            return i;
+        }
+    }
+    return text.size();
 }
 
 std::size_t intendedStatementEnd(std::string_view block, std::size_t from) {
@@ -202,14 +150,19 @@ std::size_t intendedStatementEnd(std::string_view block, std::size_t from) {
     return block.size();
 }
 
-BodyChecker::BodyChecker(const Source& source, const Program& program, const TroubledLiterals& troubled,
-                         Findings& findings, const Function& function)
-    : source_(source), program_(program), troubled_(troubled), findings_(findings), function_(function) {
-    for (const Parameter& parameter : function.parameters) {
+BodyChecker::BodyChecker(const ScriptEngine& engine, const Source& source, const Program& program,
+                         const TroubledLiterals& troubled, Findings& findings, const Function& function)
+    : engine_(engine),
+      source_(source),
+      program_(program),
+      troubled_(troubled),
+      findings_(findings),
+      function_(function) {
+    for (const tParameter& parameter : function.parameters) {
         Variable variable{parameter.name.substr(0, kNameLength),
-                          StaticType::of(parameter.type, parameter.element)};
+                          StaticType::of(parameter.typeCode, parameter.elementType)};
         // An untyped parameter is reported with the header; its uses are not judged again.
-        variable.type.known = parameter.type != ScriptType::Null;
+        variable.type.known = parameter.typeCode != ScriptType::Null;
         locals_.push_back(std::move(variable));
     }
 }
@@ -221,61 +174,64 @@ void BodyChecker::run() {
     block(Block{function_.body, 0, false});
 }
 
+// The statements of one block as the interpreter's scan finds them.
+class BodyChecker::BlockWalk final : public StatementVisitor {
+public:
+    BlockWalk(BodyChecker& checker, const Block& block) : checker_(checker), block_(block) {}
+
+    bool isAssignmentTarget(std::string_view target) override {
+        return checker_.variableNamedBy(target) != nullptr;
+    }
+    void unknownVariable(std::string_view buffer) override {
+        if (buffer.data() != reportedTarget_) {
+            reportedTarget_ = buffer.data();
+            checker_.unknownTarget(buffer);
+        }
+    }
+    std::size_t statement(std::string_view, const ScannedStatement& statement) override {
+        // A statement whose target was unknown is evaluated as a comparison; its cause is reported.
+        const bool reported = statement.buffer.data() == reportedTarget_;
+        rest_ = reported ? statement.f : checker_.statement(block_, statement);
+        return rest_;
+    }
+
+    // What follows the last statement: a statement without its ";", which never runs.
+    void finish() const {
+        const std::string_view rest = trimText(block_.text.substr(std::min(rest_, block_.text.size())));
+        if (!rest.empty() && rest != ";" && rest.data() != reportedTarget_ &&
+            !checker_.holdsTroubledLiteral(rest)) {
+            checker_.findings_.error(
+                rest, "Am Ende von " + quoted(rest) +
+                          " fehlt das ;: eine Anweisung ohne ; am Ende des Blocks wird nie ausgef\u00fchrt.");
+        }
+    }
+
+private:
+    BodyChecker& checker_;
+    const Block& block_;
+    const char* reportedTarget_ = nullptr;
+    std::size_t rest_ = 0;
+};
+
 void BodyChecker::block(const Block& b) {
-    const std::string_view text = b.text;
     if (b.depth > kMaxBlockDepth) {
         if (!tooDeep_) {
-            findings_.error(text,
+            findings_.error(b.text,
                             "Die Bl\u00f6cke sind zu tief verschachtelt; die Pr\u00fcfung geht hier nicht "
                             "weiter hinein.");
             tooDeep_ = true;
         }
         return;
     }
-    const auto recognise = [this](std::string_view visible) {
-        if (startsWith(visible, "return")) {
-            return Statement::Return;
-        }
-        if (startsWith(visible, "if")) {
-            return Statement::If;
-        }
-        if (startsWith(visible, "while")) {
-            return Statement::While;
-        }
-        if (startsWith(visible, "int") || startsWith(visible, "string") || startsWith(visible, "float") ||
-            startsWith(visible, "bool")) {
-            return Statement::Declaration;
-        }
-        const std::string_view trimmed = trimText(visible);
-        if (!trimmed.empty() && trimmed.size() <= kNameLength && program_.findStruct(trimmed)) {
-            return Statement::StructDeclaration;
-        }
-        return Statement::None;
-    };
+    BlockWalk walk(*this, b);
+    engine_.scanStatements(b.text, 0, walk);
+    walk.finish();
+}
 
-    StatementBuffer buffer;
-    bool targetReported = false;
-    const std::size_t size = text.size();
-    std::size_t f = 0;
-    while (f < size) {
-        const char c = text[f];
-        const std::string_view raw = text.substr(buffer.start, f - buffer.start);
-        const std::string_view visible = buffer.firstVisible == std::string_view::npos
-                                             ? std::string_view()
-                                             : text.substr(buffer.firstVisible, f - buffer.firstVisible);
-        const std::size_t statement = buffer.statement();
-        bool consumed = false;
-
-        if (c == '=' && !buffer.quoted && buffer.parentheses <= 0) {
-            const std::string_view target = trimText(raw);
-            if (variableNamedBy(target)) {
-                f = assignment(b, statement, f, raw);
-                consumed = true;
-            } else if (!targetReported) {
-                targetReported = true;
-                const std::string hint = nearestName(textBefore(target, '['), variableNames());
-                findings_.error(
-                    target.empty() ? text.substr(f, 1) : target,
+void BodyChecker::unknownTarget(std::string_view buffer) {
+    const std::string_view target = trimText(buffer);
+    const std::string hint = nearestName(textBefore(target, '['), variableNames());
+    findings_.error(target.empty() ? buffer : target,
                     isPlainName(textBefore(target, '['))
                         ? "Unbekannte Variable " + quoted(target) +
                               ": die Zuweisung geschieht nicht (Meldung \u201EUnbekannte Variable\u201C)" +
@@ -283,73 +239,48 @@ void BodyChecker::block(const Block& b) {
                         : "Vor dem = steht " + quoted(target) +
                               ", keine Variable: die Anweisung wird mit der Meldung \u201EUnbekannte "
                               "Variable\u201C als Vergleich ausgewertet.");
-            }
-        }
-        if (!consumed) {
-            consumed = true;
-            const std::string_view keyword = trimText(visible);
-            switch (targetReported ? Statement::None : recognise(visible)) {
-                case Statement::Return:
-                    f = keywordTrap(b, statement, f, "return", "return-Anweisung")
-                            ? intendedStatementEnd(text, statement)
-                            : returnStatement(b, statement, f);
-                    break;
-                case Statement::If:
-                    f = keywordTrap(b, statement, f, "if", "if-Anweisung")
-                            ? intendedStatementEnd(text, statement)
-                            : ifStatement(b, statement, f);
-                    break;
-                case Statement::While:
-                    f = keywordTrap(b, statement, f, "while", "while-Schleife")
-                            ? intendedStatementEnd(text, statement)
-                            : whileStatement(b, statement, f);
-                    break;
-                case Statement::Declaration:
-                case Statement::StructDeclaration:
-                    if (keywordTrap(b, statement, f, keyword, "Deklaration")) {
-                        // The scan declares what it reads as the name; later statements see it.
-                        std::string_view nameText;
-                        Variable declared = declaredVariable(text, f, keyword, nameText);
-                        declared.name = declared.name.substr(0, kNameLength);
-                        locals_.push_back(std::move(declared));
-                        f = intendedStatementEnd(text, statement);
-                    } else {
-                        f = declaration(b, f, keyword);
-                    }
-                    break;
-                case Statement::None:
-                    if (!raw.empty() && (buffer.hasSemicolon || (f == size - 1 && c == ';'))) {
-                        if (targetReported) {
-                            break;  // the statement is evaluated as an expression; its cause is reported
-                        }
-                        const std::size_t semicolon = buffer.hasSemicolon ? buffer.start + raw.find(';') : f;
-                        if (!statementEnd(b, statement, semicolon)) {
-                            f = intendedStatementEnd(text, statement);
-                        } else if (!expressionStatement(raw)) {
-                            f = intendedStatementEnd(text, statement);
-                        }
-                    } else {
-                        consumed = false;
-                    }
-                    break;
-            }
-        }
-        if (consumed) {
-            buffer.restart(f);
-            targetReported = false;
-        }
-        if (f < size) {
-            buffer.append(text[f], f);
-            ++f;
-        }
-    }
+}
 
-    const std::string_view rest = trimText(text.substr(std::min(buffer.start, size)));
-    if (!rest.empty() && rest != ";" && !targetReported && !holdsTroubledLiteral(rest)) {
-        findings_.error(
-            rest, "Am Ende von " + quoted(rest) +
-                      " fehlt das ;: eine Anweisung ohne ; am Ende des Blocks wird nie ausgef\u00fchrt.");
+// One statement as the scan recognised it; returns where the scan goes on.
+std::size_t BodyChecker::statement(const Block& b, const ScannedStatement& scanned) {
+    const std::string_view text = b.text;
+    const std::size_t start = scanned.start;
+    const std::size_t f = scanned.f;
+    switch (scanned.kind) {
+        case StatementKind::Assignment:
+            return assignment(b, start, f, scanned.buffer);
+        case StatementKind::Return:
+            return keywordTrap(b, start, f, "return", "return-Anweisung") ? intendedStatementEnd(text, start)
+                                                                          : returnStatement(b, start, f);
+        case StatementKind::If:
+            return keywordTrap(b, start, f, "if", "if-Anweisung") ? intendedStatementEnd(text, start)
+                                                                  : ifStatement(b, f);
+        case StatementKind::While:
+            return keywordTrap(b, start, f, "while", "while-Schleife") ? intendedStatementEnd(text, start)
+                                                                       : whileStatement(b, f);
+        case StatementKind::Declaration: {
+            const std::string_view keyword = trimText(scanned.keyword);
+            if (!keywordTrap(b, start, f, keyword, "Deklaration")) {
+                return declaration(b, f, scanned.keyword);
+            }
+            // The scan declares what it reads as the name; later statements see it.
+            std::string_view nameText;
+            Variable declared = declaredVariable(text, f, scanned.keyword, nameText);
+            declared.name = declared.name.substr(0, kNameLength);
+            locals_.push_back(std::move(declared));
+            return intendedStatementEnd(text, start);
+        }
+        case StatementKind::Expression: {
+            const std::size_t inBuffer = scanned.buffer.find(';');
+            const std::size_t semicolon =
+                inBuffer == std::string_view::npos ? f : scanned.boundary + inBuffer;
+            if (!statementEnd(b, start, semicolon) || !expressionStatement(scanned.buffer)) {
+                return intendedStatementEnd(text, start);
+            }
+            return f;
+        }
     }
+    return f;
 }
 
 // A name at the start of a statement that begins with a keyword (or a struct type's name) makes
@@ -415,13 +346,11 @@ std::size_t BodyChecker::returnStatement(const Block& b, std::size_t statement, 
 }
 
 // The condition of `if` or `while` after `f`: between the first "(" and its partner, counted
-// over every character. Returns the partner's position as the author placed it; `inner` is the
-// condition when the scan finds the same partner, else it is left empty.
-std::size_t BodyChecker::condition(const Block& b, std::size_t f, std::string_view keyword,
-                                   std::optional<std::string_view>& inner) {
+// over every character; it is judged when the scan finds the partner the author placed.
+// Returns that partner's position.
+std::size_t BodyChecker::condition(const Block& b, std::size_t f, std::string_view keyword) {
     const std::string_view text = b.text;
     const std::size_t open = findOrEnd(text, '(', f);
-    inner.reset();
     if (open == text.size()) {
         findings_.error(text.substr(f - keyword.size()),
                         "Nach " + std::string(keyword) + " fehlt die Bedingung in ( ).");
@@ -435,7 +364,13 @@ std::size_t BodyChecker::condition(const Block& b, std::size_t f, std::string_vi
     const std::size_t close = findClosing(text, open, '(', ')');
     const std::size_t intended = intendedClosing(text, open, '(', ')');
     if (close == intended && close < text.size()) {
-        inner = text.substr(open + 1, close - open - 1);
+        const std::string_view inner = text.substr(open + 1, close - open - 1);
+        const StaticType value = expression(inner);
+        if (value.known && value.code != ScriptType::Bool) {
+            findings_.error(inner, "Die Bedingung ist " + typeWord(value) +
+                                       ", nicht bool: sie gilt als nicht erf\u00fcllt" +
+                                       (keyword == "while" ? ", und die Schleife l\u00e4uft nie." : "."));
+        }
     } else if (intended == text.size()) {
         findings_.error(text.substr(open), "Die ( der Bedingung wird nie geschlossen.");
     } else {
@@ -482,19 +417,10 @@ std::size_t BodyChecker::braceBlock(const Block& b, std::size_t from, std::strin
     return intended;
 }
 
-std::size_t BodyChecker::ifStatement(const Block& b, std::size_t statement, std::size_t f) {
+std::size_t BodyChecker::ifStatement(const Block& b, std::size_t f) {
     const std::string_view text = b.text;
-    std::optional<std::string_view> inner;
-    const std::size_t close = condition(b, f, "if", inner);
-    if (inner) {
-        const StaticType value = expression(*inner);
-        if (value.known && value.code != ScriptType::Bool) {
-            findings_.error(*inner, "Die Bedingung ist " + typeWord(value) +
-                                        ", nicht bool: sie gilt als nicht erf\u00fcllt.");
-        }
-    }
+    const std::size_t close = condition(b, f, "if");
     std::size_t last = braceBlock(b, close + 1, "if", b.inLoop);
-    (void)statement;
 
     std::size_t g = last + 1;
     while (g < text.size() && (text[g] == ' ' || text[g] == '\r' || text[g] == '\n')) {
@@ -524,19 +450,8 @@ std::size_t BodyChecker::ifStatement(const Block& b, std::size_t statement, std:
     return std::min(last + 1, text.size());
 }
 
-std::size_t BodyChecker::whileStatement(const Block& b, std::size_t statement, std::size_t f) {
-    (void)statement;
-    std::optional<std::string_view> inner;
-    const std::size_t close = condition(b, f, "while", inner);
-    if (inner) {
-        const StaticType value = expression(*inner);
-        if (value.known && value.code != ScriptType::Bool) {
-            findings_.error(*inner,
-                            "Die Bedingung ist " + typeWord(value) +
-                                ", nicht bool: sie gilt als nicht erf\u00fcllt, und die Schleife l\u00e4uft "
-                                "nie.");
-        }
-    }
+std::size_t BodyChecker::whileStatement(const Block& b, std::size_t f) {
+    const std::size_t close = condition(b, f, "while");
     const std::size_t last = braceBlock(b, close + 1, "while", true);
     return std::min(last + 1, b.text.size());
 }

@@ -91,12 +91,19 @@ public:
     uint64_t steps() const { return steps_; }
     MessageSink& messages() { return messages_; }
 
-private:
+    // Where an expression text splits: at the last operator of the lowest-binding class outside
+    // quoted text, parentheses and brackets; op None for an operand.
     struct OperatorHit {
         ExprOperator op{};
         std::size_t position = 0;
         std::size_t length = 0;
     };
+    static OperatorHit findOperator(std::string_view text);
+    // The statement scan of a block from `from` on, as ExecuteBlock runs it: `visitor` hears of
+    // each statement as it is recognised (the script checker walks blocks with it too).
+    void scanStatements(std::string_view block, std::size_t from, StatementVisitor& visitor) const;
+
+private:
     class DepthGuard;
     class OperandArenaRestore;
     class ScopeLease;
@@ -133,7 +140,6 @@ private:
     enum class Statement : uint8_t { None, Return, If, While, Declaration, StructDeclaration };
     bool mayBeginStatement(std::string_view visible) const;
     [[gnu::noinline]] Statement recognise(std::string_view visible) const;
-    void scanStatements(std::string_view block, std::size_t from, StatementVisitor& visitor) const;
     void scanFrom(std::string_view block, std::size_t from, tScope& scope, tErgebnis& result,
                   tErgebnis& blockResult);
     [[gnu::noinline]] std::size_t executeAssignment(std::string_view block, const ScannedStatement& statement,
@@ -164,7 +170,6 @@ private:
     const CompiledExpression& compiledExpression(std::string_view text, CompiledExpression& scratch);
     const CompiledExpression& programExpression(std::string_view text);
     int32_t compileNode(CompiledExpression& compiled, std::string_view text);
-    static OperatorHit findOperator(std::string_view text);
     tErgebnis resolveOperand(const ExprNode& node, tScope& scope, ScriptType preset);
     [[gnu::noinline]] tErgebnis callOperand(std::string_view name, std::string_view arguments, tScope& scope);
     [[gnu::noinline]] tErgebnis readVariableOperand(std::string_view text, tScope& scope);

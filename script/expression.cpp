@@ -26,40 +26,6 @@ std::string_view indexTextOf(std::string_view text, std::size_t open) {
                                            : std::string_view();
 }
 
-// "(...)" whose outer pair encloses the whole text loses that pair, once.
-std::string_view withoutEnclosingParentheses(std::string_view text) {
-    if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
-        return text;
-    }
-    int depth = 1;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        if (text[i] == '(') {
-            ++depth;
-        } else if (text[i] == ')' && --depth < 1) {
-            return text;
-        }
-    }
-    return text.substr(1, text.size() - 2);
-}
-
-bool allDigits(std::string_view text) {
-    for (const char c : text) {
-        if (!isDigit(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool allDigitsCommasOrPoints(std::string_view text) {
-    for (const char c : text) {
-        if (!isDigit(c) && c != ',' && c != '.') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Reads digits with at most one decimal point and stops at anything else ("1,5" reads 1,
 // "1.2.3" reads 1.2); "5." reads 5.0 and ".5" reads 0.5.
 double parseFloatLiteral(std::string_view text) {

@@ -2,96 +2,11 @@
 // read from the cleaned text in one scan; each item ends with its own end character.
 #include "script/engine.h"
 #include "script/expression_tree.h"
+#include "script/item_scan.h"
 #include "script/plan.h"
 #include "script/run_guards.h"
 
 namespace nirq {
-namespace {
-
-// Splits at every `separator`, trims each piece and drops a last empty piece.
-std::vector<std::string_view> splitPieces(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        pieces.push_back(trimText(text.substr(start, end == std::string_view::npos ? end : end - start)));
-        if (end == std::string_view::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    if (pieces.back().empty()) {
-        pieces.pop_back();
-    }
-    return pieces;
-}
-
-// The text after the first blank, or nothing when there is none.
-std::string_view afterFirstBlank(std::string_view text) {
-    const std::size_t blank = text.find(' ');
-    return blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
-}
-
-ScriptType keywordType(std::string_view word) {
-    if (word == "int") {
-        return ScriptType::Int;
-    }
-    if (word == "float") {
-        return ScriptType::Float;
-    }
-    if (word == "bool") {
-        return ScriptType::Bool;
-    }
-    if (word == "string") {
-        return ScriptType::String;
-    }
-    return ScriptType::Null;
-}
-
-// A parameter piece: "[ret] type name" or "[ret] type name[]".
-tParameter parseParameter(std::string_view piece) {
-    tParameter parameter;
-    if (startsWith(piece, "ret")) {
-        parameter.byRef = true;
-        piece = trimText(afterFirstBlank(piece));
-    }
-    const std::size_t blank = piece.find(' ');
-    std::string_view name = piece;
-    if (blank != std::string_view::npos) {
-        parameter.typeCode = keywordType(trimText(piece.substr(0, blank)));
-        name = trimText(piece.substr(blank + 1));
-    }
-    if (contains(name, "[]")) {
-        parameter.elementType = parameter.typeCode;
-        parameter.typeCode = ScriptType::Array;
-        name = textBefore(name, '[');
-    }
-    parameter.name = name;
-    return parameter;
-}
-
-// The type of a struct member from its type word; a later keyword found inside the word wins.
-tStructMember parseMember(std::string_view typeWord, std::string_view name) {
-    tStructMember member;
-    member.name = name.substr(0, kNameLength);
-    member.typeCode = ScriptType::Struct;
-    member.structName = typeWord;
-    bool keyword = false;
-    for (const auto& [text, type] :
-         {std::pair{"int", ScriptType::Int}, std::pair{"float", ScriptType::Float},
-          std::pair{"string", ScriptType::String}, std::pair{"bool", ScriptType::Bool}}) {
-        if (contains(typeWord, text)) {
-            member.typeCode = type;
-            keyword = true;
-        }
-    }
-    if (keyword) {
-        member.structName.clear();
-    }
-    return member;
-}
-
-}  // namespace
 
 void ScriptEngine::LoadProgram(std::string_view programText) {
     if (callDepth_ > 0) {
@@ -138,24 +53,19 @@ void ScriptEngine::LoadProgram(std::string_view programText) {
 // `struct Name { type member; ... }`, given from the blank after "struct" up to the "}".
 void ScriptEngine::defineStruct(std::string_view definition) {
     tStructType structType;
-    const std::string_view name = trimText(textBefore(definition, '{'));
-    structType.name = name.substr(0, kNameLength);
-    const std::size_t open = definition.find('{');
-    const std::string_view memberText =
-        open == std::string_view::npos ? std::string_view() : trimText(definition.substr(open + 1));
-
-    for (const std::string_view piece : splitPieces(memberText, ';')) {
-        const std::string_view typeWord = textBefore(piece, ' ');
-        const std::string_view memberName = textBefore(afterFirstBlank(piece), ' ');
-        if (memberName.empty()) {
-            if (!piece.empty()) {
-                showLoadError("Im Strukturtyp \"" + structType.name + "\" fehlt bei \"" + std::string(piece) +
+    const StructText text = parseStructDefinition(definition);
+    structType.name = text.name.substr(0, kNameLength);
+    for (const MemberPiece& member : text.members) {
+        if (member.name.empty()) {
+            if (!member.piece.empty()) {
+                showLoadError("Im Strukturtyp \"" + structType.name + "\" fehlt bei \"" +
+                              std::string(member.piece) +
                               "\" der Typ oder der Name; das Element wird \xFC"
                               "bergangen.");
             }
             continue;
         }
-        structType.members.push_back(parseMember(typeWord, memberName));
+        structType.members.push_back(parseMember(member.typeWord, member.name));
     }
 
     if (structType.members.size() > kMaxStructMembers) {

@@ -66,6 +66,7 @@ struct DeclarationText {
     ScriptType elementType;  // arrays: the type
     std::string_view structName;
     std::string_view name;
+    std::string_view nameText;  // as scanned, "[]" (or whatever stands there) included
     std::size_t next;
 };
 // `keyword` is the buffer from its first visible character (a struct type's name, trimmed).

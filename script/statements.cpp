@@ -105,7 +105,7 @@ ConditionalText parseWhile(std::string_view block, std::size_t f) {
 // `type name;`: the name runs from the character after the keyword's end to the first ";" or
 // blank; anything up to the ";" (such as "= 5") is skipped.
 DeclarationText parseDeclaration(std::string_view block, std::size_t f, std::string_view keyword) {
-    DeclarationText text{ScriptType::Struct, ScriptType::Null, {}, {}, 0};
+    DeclarationText text{ScriptType::Struct, ScriptType::Null, {}, {}, {}, 0};
     if (startsWith(keyword, "int")) {
         text.typeCode = ScriptType::Int;
     } else if (startsWith(keyword, "float")) {
@@ -123,7 +123,8 @@ DeclarationText parseDeclaration(std::string_view block, std::size_t f, std::str
     while (nameEnd < block.size() && block[nameEnd] != ';' && block[nameEnd] != ' ') {
         ++nameEnd;
     }
-    text.name = trimText(block.substr(nameStart, nameEnd - nameStart));
+    text.nameText = trimText(block.substr(nameStart, nameEnd - nameStart));
+    text.name = text.nameText;
     if (contains(text.name, "[]")) {
         text.elementType = text.typeCode;
         text.typeCode = ScriptType::Array;

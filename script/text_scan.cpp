@@ -14,9 +14,58 @@ std::size_t findClosing(std::string_view text, std::size_t open, char openChar, 
     return text.size();
 }
 
-std::string StripComments(std::string_view source) {
+std::string_view withoutEnclosingParentheses(std::string_view text) {
+    if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
+        return text;
+    }
+    int depth = 1;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == '(') {
+            ++depth;
+        } else if (text[i] == ')' && --depth < 1) {
+            return text;
+        }
+    }
+    return text.substr(1, text.size() - 2);
+}
+
+bool allDigits(std::string_view text) {
+    for (const char c : text) {
+        if (!isDigit(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool allDigitsCommasOrPoints(std::string_view text) {
+    for (const char c : text) {
+        if (!isDigit(c) && c != ',' && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view argumentList(std::string_view argumentText) {
+    if (!argumentText.empty() && argumentText.front() == '(') {
+        argumentText.remove_prefix(1);
+    }
+    if (!argumentText.empty() && argumentText.back() == ')') {
+        argumentText.remove_suffix(1);
+    }
+    return argumentText;
+}
+
+std::string StripComments(std::string_view source, std::vector<uint32_t>* origins) {
     std::string cleaned;
     cleaned.reserve(source.size());
+    const auto keep = [&](char c, std::size_t i) {
+        cleaned.push_back(c);
+        if (origins) {
+            origins->push_back(static_cast<uint32_t>(i));
+        }
+    };
     bool quoted = false;
     bool inComment = false;
     for (std::size_t i = 0; i < source.size(); ++i) {
@@ -29,7 +78,7 @@ std::string StripComments(std::string_view source) {
             if (c == '\r' || c == '\n') {
                 inComment = false;
                 quoted = false;
-                cleaned.push_back(c);
+                keep(c, i);
             }
             continue;
         }
@@ -39,11 +88,14 @@ std::string StripComments(std::string_view source) {
             // The first "/" was copied a moment ago; it belongs to the comment.
             if (!cleaned.empty()) {
                 cleaned.pop_back();
+                if (origins) {
+                    origins->pop_back();
+                }
             }
             inComment = true;
             continue;
         }
-        cleaned.push_back(c);
+        keep(c, i);
     }
     return cleaned;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nirq {
 
@@ -47,9 +48,44 @@ inline std::string_view textBefore(std::string_view text, char c) {
 // `closeChar` down over every character (quoted text included); text.size() when there is none.
 std::size_t findClosing(std::string_view text, std::size_t open, char openChar, char closeChar);
 
+// "(...)" whose outer pair encloses the whole text loses that pair, once.
+std::string_view withoutEnclosingParentheses(std::string_view text);
+// Whether every character is a digit (true for the empty text).
+bool allDigits(std::string_view text);
+// Whether every character is a digit, "," or "." (true for the empty text).
+bool allDigitsCommasOrPoints(std::string_view text);
+
+// The arguments of a call's text: "(1, 2)" loses its outer parentheses, each only when present.
+std::string_view argumentList(std::string_view argumentText);
+
+// Calls `visit(piece, k)` for each argument: the text is split at every "," outside quoted
+// text and outside parentheses; each piece is trimmed.
+template <typename Visit>
+void forEachArgument(std::string_view arguments, Visit&& visit) {
+    bool quoted = false;
+    int depth = 0;
+    std::size_t start = 0;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const char c = arguments[i];
+        if (isQuote(c)) {
+            quoted = !quoted;
+        } else if (!quoted && c == '(') {
+            ++depth;
+        } else if (!quoted && c == ')') {
+            --depth;
+        } else if (!quoted && depth == 0 && c == ',') {
+            visit(trimText(arguments.substr(start, i - start)), k++);
+            start = i + 1;
+        }
+    }
+    visit(trimText(arguments.substr(start)), k);
+}
+
 // Cleans a program text once before loading: runs of blanks become one blank (inside quoted
 // text too) and "//" outside quoted text comments out the rest of the line.
-std::string StripComments(std::string_view source);
+// With `origins`, the source offset of every character kept is appended to it.
+std::string StripComments(std::string_view source, std::vector<uint32_t>* origins = nullptr);
 
 // `text` repeated `count` times; empty for a count of 0 or less.
 std::string RepeatString(int32_t count, std::string_view text);

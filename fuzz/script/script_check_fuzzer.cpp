@@ -39,10 +39,10 @@ void compareFunctions(const nirq::check::Program& program, const nirq::TCInterpr
         require(function.body == entry.body);
         require(function.parameters.size() == static_cast<std::size_t>(entry.parameterCount));
         for (std::size_t p = 0; p < function.parameters.size(); ++p) {
-            const nirq::check::Parameter& parameter = function.parameters[p];
+            const nirq::tParameter& parameter = function.parameters[p];
             const nirq::tParameter& descriptor = entry.parameters[p];
-            require(parameter.name == descriptor.name && parameter.type == descriptor.typeCode &&
-                    parameter.element == descriptor.elementType && parameter.byRef == descriptor.byRef);
+            require(parameter.name == descriptor.name && parameter.typeCode == descriptor.typeCode &&
+                    parameter.elementType == descriptor.elementType && parameter.byRef == descriptor.byRef);
         }
     }
     require(k == loaded.size());
@@ -56,7 +56,7 @@ void compareStructsAndGlobals(const nirq::check::Program& program, nirq::TCInter
         require(program.structs[s].members.size() == structs[s].members.size());
         for (std::size_t m = 0; m < structs[s].members.size(); ++m) {
             require(program.structs[s].members[m].name == structs[s].members[m].name);
-            require(program.structs[s].members[m].type == structs[s].members[m].typeCode);
+            require(program.structs[s].members[m].typeCode == structs[s].members[m].typeCode);
         }
     }
     // A lone ";" declares a nameless variable that nothing reaches; the checker may leave it out.

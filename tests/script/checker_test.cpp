@@ -196,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenScript{"main() {\n  int x;\n  x = 2 * -3;\n  x = 1 / 0;\n  x = 99999999999;\n  x = ((1));\n}\n",
                      {"3:9 error (0 - 5)", "4:7 error \u201Ex\u201C ist int, der Wert float",
                       "4:9 error Division durch 0", "5:7 error zu gro\u00df", "6:7 error Doppelte Klammern"}},
+        BrokenScript{"main() {\n  print(());\n}\n", {"2:9 error Leere Klammern ergeben null"}},
         BrokenScript{
             "main() {\n  int a[];\n  a[0] = 1;\n  a[] = 2;\n  a = 5;\n}\n",
             {"3:3 error Arrays z\u00e4hlen ab 1", "4:3 error Einem ganzen Array", "5:7 error ist ein Array"}},
