@@ -94,9 +94,9 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
     }
     if (expressionDepth_ >= kMaxExpressionDepth) {
         if (!tooDeep_) {
-            findings_.error(trimmed,
-                            "Der Ausdruck ist zu tief verschachtelt; die Pr\u00fcfung geht hier nicht "
-                            "weiter hinein.");
+            findings_.warning(trimmed,
+                              "Der Ausdruck ist zu tief verschachtelt; die Pr\u00fcfung geht hier nicht "
+                              "weiter hinein.");
             tooDeep_ = true;
         }
         return {};

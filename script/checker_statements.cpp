@@ -11,7 +11,7 @@
 namespace nirq::check {
 namespace {
 
-constexpr int kMaxBlockDepth = 100;
+constexpr int kMaxBlockDepth = 200;  // deeper blocks are not checked (the run allows 1000 levels)
 
 std::size_t findOrEnd(std::string_view text, char c, std::size_t from) {
     const std::size_t found = from < text.size() ? text.find(c, from) : std::string_view::npos;
@@ -216,9 +216,9 @@ private:
 void BodyChecker::block(const Block& b) {
     if (b.depth > kMaxBlockDepth) {
         if (!tooDeep_) {
-            findings_.error(b.text,
-                            "Die Bl\u00f6cke sind zu tief verschachtelt; die Pr\u00fcfung geht hier nicht "
-                            "weiter hinein.");
+            findings_.warning(b.text,
+                              "Die Bl\u00f6cke sind zu tief verschachtelt; die Pr\u00fcfung geht hier nicht "
+                              "weiter hinein.");
             tooDeep_ = true;
         }
         return;
