@@ -1,8 +1,5 @@
 #include "deinstaller/deinstallerapp.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QString>
 #include <cerrno>
@@ -14,6 +11,7 @@
 #include "deinstaller/removal.h"
 #include "deinstaller/uninstallrecord.h"
 #include "platform/codepage.h"
+#include "platform/filecontent.h"
 #include "platform/knownfolders.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
@@ -46,30 +44,6 @@ void showBox(const QString& text, const char* caption, MessageIcon icon) {
     applicationMessages().showMessage(qstringToAnsi(text), caption, icon, MessageButtons::Ok);
 }
 
-// The whole file, or nullopt with the reason.
-std::optional<std::string> readBytes(const fs::path& file, int& error) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = errno;
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[64 << 10];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            error = got < 0 ? errno : 0;
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return error == 0 ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
-}
-
 QString listed(const std::vector<std::string>& lines) {
     QString text;
     for (const std::string& line : lines) {
@@ -80,7 +54,7 @@ QString listed(const std::vector<std::string>& lines) {
 
 int removeAfterAsking(const fs::path& dataFile) {
     int error = 0;
-    const std::optional<std::string> bytes = readBytes(dataFile, error);
+    const std::optional<std::string> bytes = readWholeFile(dataFile, error);
     const QString shownFile = ansiToQString(displayPath(dataFile));
     if (!bytes) {
         showBox(error == ENOENT

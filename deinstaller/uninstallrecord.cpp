@@ -1,6 +1,7 @@
 #include "deinstaller/uninstallrecord.h"
 
 #include "installer/uninstalllist.h"
+#include "platform/textsplit.h"
 
 namespace nirq {
 
@@ -18,16 +19,7 @@ std::string UninstallRecord::programName() const {
 UninstallRecord parseUninstallRecord(std::string_view text) {
     UninstallRecord record;
     std::vector<std::string>* section = nullptr;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    for (const std::string_view line : textLines(text)) {
         // The opening comment lines; inside a section "//" may begin a path.
         if (line.empty() || (section == nullptr && line.starts_with("//"))) {
             continue;

@@ -11,6 +11,7 @@
 #include "installer/journal.h"
 #include "package/xmlerror.h"
 #include "platform/codepage.h"
+#include "platform/errormessage.h"
 #include "platform/knownfolders.h"
 #include "platform/paths.h"
 #include "platform/termination.h"
@@ -51,21 +52,6 @@ std::string packageErrorText(const std::filesystem::path& file, const TXMLError&
             break;
     }
     return qstringToAnsi(text);
-}
-
-// The message of the error that ended a run.
-QString failureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ScriptError& error) {
-        return ansiToQString(error.message());
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("Zu wenig Arbeitsspeicher!");
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Ein unbekannter Fehler hat die Installation beendet.");
-    }
 }
 
 QString listed(const QString& heading, const std::vector<std::string>& problems) {
@@ -170,7 +156,7 @@ void InstallerHost::runMain() {
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         installActions_.setJournal(nullptr);
-        QString text = failureText(failure);
+        QString text = errorMessage(failure);
         if (!rollbackWanted()) {
             journal.commit();
             text +=

@@ -11,8 +11,10 @@
 
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
+#include "platform/filecontent.h"
 #include "platform/paths.h"
 #include "platform/systemerror.h"
+#include "platform/textsplit.h"
 #include "script/script_error.h"
 
 namespace nirq {
@@ -100,42 +102,17 @@ using Entry = std::vector<std::string>;
 // is left out (its change was never begun).
 std::vector<Entry> parseJournal(std::string_view text) {
     std::vector<Entry> entries;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        const std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        Entry fields;
-        for (std::size_t from = 0;;) {
-            const std::size_t tab = line.find('\t', from);
-            fields.emplace_back(line.substr(from, tab == std::string_view::npos ? tab : tab - from));
-            if (tab == std::string_view::npos) {
-                break;
-            }
-            from = tab + 1;
-        }
-        entries.push_back(std::move(fields));
+    for (const std::string_view line : textLines(text.substr(0, text.rfind('\n') + 1))) {
+        const std::vector<std::string_view> fields = splitAt(line, '\t');
+        entries.emplace_back(fields.begin(), fields.end());
     }
     return entries;
 }
 
 std::string readAll(int fd) {
     std::string text;
-    char buffer[64 << 10];
-    for (off_t offset = 0;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return text;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-        offset += got;
-    }
+    readWholeDescriptor(fd, text);  // what cannot be read is not undone, as if never written
+    return text;
 }
 
 bool isDone(const std::vector<Entry>& entries) {

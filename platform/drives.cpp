@@ -11,8 +11,10 @@
 
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
+#include "platform/filecontent.h"
 #include "platform/paths.h"
 #include "platform/systemerror.h"
+#include "platform/textsplit.h"
 
 namespace nirq {
 namespace {
@@ -166,12 +168,7 @@ std::vector<DriveBinding> readTable() {
         return cached.bindings;
     }
     std::string text;
-    char buffer[8192];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-        text.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-    }
-    const int readError = got < 0 ? errno : 0;
+    const int readError = readWholeDescriptor(fd, text);
     ::close(fd);
     if (readError != 0) {
         throwTableError(u"kann nicht gelesen werden: %1", utf8Of(ansiToQString(systemErrorText(readError))));
@@ -223,17 +220,8 @@ bool letterInUse(char letter, const std::vector<DriveBinding>& bindings) {
 std::optional<std::vector<DriveBinding>> parseDriveTable(std::string_view text, std::string* error) {
     std::vector<DriveBinding> bindings;
     std::size_t lineNumber = 0;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
+    for (const std::string_view line : textLines(text)) {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
         if (!isValidUtf8(line)) {
             setError(error, lineNumber, u"kein gültiges UTF-8");
             return std::nullopt;

@@ -21,6 +21,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/errormessage.h"
+
 class QDialog;
 class QEventLoop;
 class QWidget;
@@ -71,9 +73,5 @@ void rethrowHandlerError();
 // Takes the kept error out (null when there is none). For tests that run handlers with
 // processEvents.
 std::exception_ptr takeHandlerError() noexcept;
-
-// The text to show for an error: what() read as UTF-8, "Zu wenig Arbeitsspeicher!" when memory
-// ran out, and a general sentence for anything that is no std::exception.
-QString errorMessage(const std::exception_ptr& error);
 
 }  // namespace nirq

@@ -9,8 +9,10 @@
 
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
+#include "platform/filecontent.h"
 #include "platform/paths.h"
 #include "platform/systemerror.h"
+#include "platform/textsplit.h"
 
 namespace nirq {
 namespace {
@@ -100,8 +102,9 @@ bool save(RegistryRoot root, const RegistryHive& hive, std::string* error) {
 // gets its seed, saved at once), nullopt when the file exists but cannot be read exactly.
 std::optional<RegistryHive> load(RegistryRoot root, std::string* error) {
     const std::filesystem::path file = registryFile(root);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
+    int readError = 0;
+    const std::optional<std::string> bytes = readWholeFile(file, readError);
+    if (!bytes && readError == ENOENT) {
         if (root == RegistryRoot::CurrentUser) {
             return RegistryHive();
         }
@@ -115,29 +118,12 @@ std::optional<RegistryHive> load(RegistryRoot root, std::string* error) {
             return std::nullopt;
         }
     }
-    std::string bytes;
-    int readError = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        char buffer[64 << 10];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                readError = got < 0 ? errno : 0;
-                break;
-            }
-            bytes.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(fd);
-    }
-    if (readError != 0) {
+    if (!bytes) {
         setError(error, fileMessage(file, u"kann nicht gelesen werden: %1", systemErrorText(readError)));
         return std::nullopt;
     }
     std::string parseError;
-    std::optional<RegistryHive> hive = RegistryHive::parse(bytes, &parseError);
+    std::optional<RegistryHive> hive = RegistryHive::parse(*bytes, &parseError);
     if (!hive) {
         setError(error, fileMessage(file, u"ist besch\u00E4digt (%1)", parseError));
     }
@@ -236,15 +222,7 @@ RegistryLookup readRegistryString(RegistryRoot root, std::string_view keyPath, s
 }
 
 RegistryValuePath splitRegistryValuePath(std::string_view valuePath) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = valuePath.find('\\', start);
-        parts.push_back(valuePath.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos) {
-            break;
-        }
-        start = end + 1;
-    }
+    const std::vector<std::string_view> parts = splitAt(valuePath, '\\');
     RegistryValuePath split;
     split.rootName = parts.front();
     split.root = registryRootNamed(split.rootName);

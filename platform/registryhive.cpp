@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
+#include "platform/textsplit.h"
 
 namespace nirq {
 namespace {
@@ -177,15 +178,8 @@ std::optional<RegistryHive> RegistryHive::parse(std::string_view fileText, std::
     RegistryHive hive;
     std::optional<std::vector<std::string>> currentKey;
     std::size_t lineNumber = 0;
-    std::size_t start = 0;
     std::string lineText;
-    while (start < fileText.size()) {
-        std::size_t end = fileText.find('\n', start);
-        if (end == std::string::npos) {
-            end = fileText.size();
-        }
-        const std::string_view utf8Line = fileText.substr(start, end - start);
-        start = end + 1;
+    for (const std::string_view utf8Line : textLines(fileText)) {
         ++lineNumber;
         // A line that does not convert exactly would come back changed when the file is
         // written again: the file is damaged, not to be rewritten.
@@ -199,10 +193,7 @@ std::optional<RegistryHive> RegistryHive::parse(std::string_view fileText, std::
                 setError(error, lineNumber, u"Zeichen, die Windows-1252 nicht kennt");
                 return std::nullopt;
         }
-        std::string_view line = lineText;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+        const std::string_view line = lineText;
         if (line.empty() || line.front() == ';') {
             continue;
         }
