@@ -344,10 +344,9 @@ void Loader::defineFunction(std::string_view header, std::size_t open, std::size
     }
     ++scriptFunctions_;
     if (headerOk) {
-        if (const Function* earlier = program_.findFunction(function.name)) {
+        if (program_.findFunction(function.name)) {
             findings_.warning(header, "Die Funktion " + quoted(name) +
                                           " gibt es schon; Aufrufe erreichen nur die erste Definition.");
-            (void)earlier;
         }
     }
     program_.functions.push_back(std::move(function));

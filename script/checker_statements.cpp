@@ -1,8 +1,7 @@
-// Statements as ExecuteBlock finds them: the body is scanned character by character, and a
-// statement is recognised by how the text since the last statement boundary begins. The walk
-// follows the same boundaries; where they differ from what the author meant (a ";" inside a
-// string, a missing ";", a name that begins like a keyword), it reports why and goes on where
-// the author's statement ends.
+// Statements as ExecuteBlock finds them: the walk runs the interpreter's own statement scan over
+// each block and judges every statement it recognises. Where the scan's boundaries differ from
+// what the author meant (a ";" inside a string, a missing ";", a name that begins like a
+// keyword), it reports why and lets the scan go on where the author's statement ends.
 #include "script/checker_body.h"
 #include "script/engine.h"
 #include "script/statement_scan.h"
