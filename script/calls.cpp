@@ -236,8 +236,17 @@ bool ScriptEngine::addFunction(tFunctionEntry entry) {
         return false;
     }
     for (tParameter& parameter : entry.parameters) {
-        parameter.declared = names_.intern(std::string_view(parameter.name).substr(0, kNameLength));
-        parameter.writeId = names_.intern(textBefore(parameter.name, '.')).id;
+        const std::string_view name = parameter.name;
+        if (name.empty()) {
+            // Unused entries, and parameters without a name, are declared as surplus arguments are.
+            parameter.declared = surplusParameter_.declared;
+            parameter.writeId = surplusParameter_.writeId;
+        } else {
+            parameter.declared = names_.intern(name.substr(0, kNameLength));
+            const std::string_view written = textBefore(name, '.');
+            parameter.writeId =
+                written == parameter.declared.text ? parameter.declared.id : names_.intern(written).id;
+        }
         entry.hasByRef = entry.hasByRef || parameter.byRef;
     }
     functions_.push_back(std::move(entry));

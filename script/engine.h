@@ -47,6 +47,10 @@ public:
     ~ScriptEngine();
 
     void LoadProgram(std::string_view programText);
+    // Back to the state of a new interpreter: no program, no struct types, no steps counted. The
+    // limits, the path, the host's handlers and the memory kept for reuse stay. Throws
+    // ScriptError when called while a call is running.
+    void reset();
     bool RegisterFunction(std::string_view name, ScriptType resultType,
                           const std::vector<tUebergabe>& parameters);
     void CallFunction(std::string_view name, tScope& callerScope, tErgebnis& result,
@@ -99,8 +103,10 @@ public:
         std::size_t length = 0;
     };
     static OperatorHit findOperator(std::string_view text);
-    // The statement scan of a block from `from` on, as ExecuteBlock runs it: `visitor` hears of
-    // each statement as it is recognised (the script checker walks blocks with it too).
+    // The statement scan of a block, as ExecuteBlock runs it: `visitor` hears of each statement
+    // as it is recognised (the script checker walks blocks with it too). The scan starts at the
+    // block's start (`from` 0) or goes on from a statement's boundary as it did after the
+    // statement before it.
     void scanStatements(std::string_view block, std::size_t from, StatementVisitor& visitor) const;
 
 private:
@@ -113,6 +119,7 @@ private:
 
     // Loading (loader.cpp).
     void clearNames();  // forgets every name but the empty one, which surplus arguments have
+    void forgetProgram();
     void defineStruct(std::string_view definition);
     void declareGlobal(std::string_view declaration);
     void defineFunction(std::string_view header, std::string_view body);
@@ -138,8 +145,8 @@ private:
 
     // Statements on the scanning path (statements.cpp).
     enum class Statement : uint8_t { None, Return, If, While, Declaration, StructDeclaration };
-    bool mayBeginStatement(std::string_view visible) const;
-    [[gnu::noinline]] Statement recognise(std::string_view visible) const;
+    std::size_t longestStatementWord() const;
+    Statement recognise(std::string_view word) const;
     void scanFrom(std::string_view block, std::size_t from, tScope& scope, tErgebnis& result,
                   tErgebnis& blockResult);
     [[gnu::noinline]] std::size_t executeAssignment(std::string_view block, const ScannedStatement& statement,
@@ -242,6 +249,7 @@ private:
     std::vector<std::unique_ptr<BlockPlan>> bodyPlans_;  // one per function, made at its first call
     tParameter surplusParameter_;  // what an argument beyond the last parameter is declared as
     std::vector<tStructType> structTypes_;
+    uint32_t structNameLengths_ = 0;  // bit n: a struct type's name of n characters can be found
     // First entry of each function name, so that calls find it without scanning the table.
     std::unordered_map<std::string_view, std::size_t> functionIndex_;
     std::string_view currentFunction_;

@@ -12,23 +12,21 @@ void ScriptEngine::LoadProgram(std::string_view programText) {
     if (callDepth_ > 0) {
         throw ScriptError("Ein Programm kann nicht geladen werden, w\xE4hrend ein Aufruf l\xE4uft.");
     }
-    // Plans and splits point into the old program; variables and parameters into the names.
-    bodyPlans_.clear();
-    blockPlans_.clear();
-    expressionCache_.clear();
-    globalScope_ = tScope();
-    functions_.clear();
-    functionIndex_.clear();
-    clearNames();
-    currentFunction_ = {};
-    currentStatement_ = nullptr;
-
+    forgetProgram();
     program_ = StripComments(programText);
     const std::string_view text = program_;
+    constexpr std::string_view kStruct = "struct ";
     std::size_t itemStart = 0;
     for (std::size_t p = 0; p < text.size(); ++p) {
+        // Only a blank, ";" or "{" ends a part of an item.
+        while (p < text.size() && text[p] != ' ' && text[p] != ';' && text[p] != '{') {
+            ++p;
+        }
+        if (p == text.size()) {
+            break;
+        }
         const std::string_view item = text.substr(itemStart, p + 1 - itemStart);
-        if (item.ends_with("struct ")) {
+        if (text[p] == ' ' && item.ends_with(kStruct)) {
             const std::size_t close = std::min(text.find('}', p), text.size());
             defineStruct(text.substr(p, close - p));
             p = close;
@@ -48,6 +46,32 @@ void ScriptEngine::LoadProgram(std::string_view programText) {
     if (host_.OnInitialize) {
         host_.OnInitialize(host_);
     }
+}
+
+// Plans and splits point into the old program; variables and parameters into the names.
+void ScriptEngine::forgetProgram() {
+    bodyPlans_.clear();
+    blockPlans_.clear();
+    expressionCache_.clear();
+    globalScope_.clear();
+    functions_.clear();
+    functionIndex_.clear();
+    clearNames();
+    currentFunction_ = {};
+    currentStatement_ = nullptr;
+}
+
+void ScriptEngine::reset() {
+    if (callDepth_ > 0) {
+        throw ScriptError(
+            "Ein Interpreter kann nicht zur\xFC"
+            "ckgesetzt werden, w\xE4hrend ein Aufruf l\xE4uft.");
+    }
+    forgetProgram();
+    program_.clear();
+    structTypes_.clear();
+    structNameLengths_ = 0;
+    steps_ = 0;
 }
 
 // `struct Name { type member; ... }`, given from the blank after "struct" up to the "}".
@@ -77,6 +101,10 @@ void ScriptEngine::defineStruct(std::string_view definition) {
         showLoadError("Das Programm hat mehr als " + std::to_string(kMaxStructTypes) + " Strukturtypen; \"" +
                       structType.name + "\" wird nicht geladen.");
         return;
+    }
+    // A name that the cut to its length leaves with a blank at its end is never found.
+    if (!structType.name.empty() && static_cast<unsigned char>(structType.name.back()) > 32) {
+        structNameLengths_ |= uint32_t{1} << structType.name.size();
     }
     structTypes_.push_back(std::move(structType));
 }

@@ -16,7 +16,7 @@ enum class StatementKind : uint8_t { Assignment, Return, If, While, Declaration,
 
 struct ScannedStatement {
     StatementKind kind;
-    std::size_t boundary;      // where the buffer began: a scan may start again here
+    std::size_t boundary;      // where the buffer began: a scan may go on from here
     std::size_t start;         // the buffer's first character above code 32
     std::size_t f;             // where the scan stood when it recognised the statement
     std::string_view buffer;   // the buffer as scanned, blanks and line breaks included

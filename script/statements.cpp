@@ -1,6 +1,10 @@
 // Statements on the scanning path: a block is scanned character by character, and each
 // statement runs as soon as the scan recognises it. Nothing is kept; a loop re-scans its text
 // on every pass. The planned path (plan.cpp) records the same scan once and replays it.
+#include <algorithm>
+#include <array>
+#include <bit>
+
 #include "script/engine.h"
 #include "script/run_guards.h"
 #include "script/statement_scan.h"
@@ -33,6 +37,16 @@ struct StatementBuffer {
         }
     }
 };
+
+// The characters that change what the statement scan knows about its buffer, or that may end
+// a statement.
+constexpr std::array<bool, 256> kStatementScanStops = [] {
+    std::array<bool, 256> stops{};
+    for (const char c : std::string_view("\"'();=")) {
+        stops[static_cast<unsigned char>(c)] = true;
+    }
+    return stops;
+}();
 
 // The position of the first ASCII letter or digit at or after `from`, or the end of the text.
 std::size_t nextStatementStart(std::string_view block, std::size_t from) {
@@ -151,68 +165,89 @@ std::string_view assignmentIndexText(std::string_view buffer) {
                                            : std::string_view();
 }
 
-// Whether the buffer could begin a keyword statement or, when struct types exist, a declaration.
-bool ScriptEngine::mayBeginStatement(std::string_view visible) const {
-    if (visible.empty()) {
-        return false;
-    }
-    switch (visible.front()) {
-        case 'r':
-        case 'i':
-        case 'w':
-        case 's':
-        case 'f':
-        case 'b':
-            return true;
-        default:
-            return !structTypes_.empty();
-    }
+// A keyword or a struct type's name is recognised at the first character after it ("integer"
+// begins with the declaration "int"), so that a buffer is judged by its visible text at the
+// lengths of the keywords and names: a longer text was judged at those lengths already.
+std::size_t ScriptEngine::longestStatementWord() const {
+    constexpr std::size_t kLongestKeyword = 6;  // "return", "string"
+    const std::size_t longestName = structNameLengths_ == 0 ? 0 : std::bit_width(structNameLengths_) - 1;
+    return std::max(kLongestKeyword, longestName);
 }
 
-// The statement that a buffer beginning this way starts, judged by its leading keyword.
-ScriptEngine::Statement ScriptEngine::recognise(std::string_view visible) const {
-    if (visible.empty()) {
-        return Statement::None;
+// The statement that a buffer starts whose visible text is `word` at this point of the scan.
+ScriptEngine::Statement ScriptEngine::recognise(std::string_view word) const {
+    switch (word.size()) {
+        case 2:
+            if (word == "if") {
+                return Statement::If;
+            }
+            break;
+        case 3:
+            if (word == "int") {
+                return Statement::Declaration;
+            }
+            break;
+        case 4:
+            if (word == "bool") {
+                return Statement::Declaration;
+            }
+            break;
+        case 5:
+            if (word == "while") {
+                return Statement::While;
+            }
+            if (word == "float") {
+                return Statement::Declaration;
+            }
+            break;
+        case 6:
+            if (word == "return") {
+                return Statement::Return;
+            }
+            if (word == "string") {
+                return Statement::Declaration;
+            }
+            break;
+        default:
+            break;
     }
-    if (startsWith(visible, "return")) {
-        return Statement::Return;
-    }
-    if (startsWith(visible, "if")) {
-        return Statement::If;
-    }
-    if (startsWith(visible, "while")) {
-        return Statement::While;
-    }
-    if (startsWith(visible, "int") || startsWith(visible, "string") || startsWith(visible, "float") ||
-        startsWith(visible, "bool")) {
-        return Statement::Declaration;
-    }
-    const std::string_view trimmed = trimText(visible);
-    if (!structTypes_.empty() && trimmed.size() <= kNameLength && FindStructType(trimmed) != 0) {
+    // A name is found when the text is exactly the name; with blanks after it, it was found at
+    // its own length.
+    if (((structNameLengths_ >> word.size()) & 1) != 0 && static_cast<unsigned char>(word.back()) > 32 &&
+        FindStructType(word) != 0) {
         return Statement::StructDeclaration;
     }
     return Statement::None;
 }
 
+// A buffer whose visible text is longer than any keyword or struct type name begins no
+// statement by its first word any more: between the characters that change what the scan knows
+// or may end a statement (quotes, parentheses, ";" and "="), it is skipped at once.
 void ScriptEngine::scanStatements(std::string_view block, std::size_t from, StatementVisitor& visitor) const {
     StatementBuffer buffer;
     buffer.restart(from);
     const std::size_t size = block.size();
+    const std::size_t longestWord = longestStatementWord();
     std::size_t f = from;
+    // After a statement the scan takes the character where it goes on into the new buffer
+    // without looking at it (it may be an "=" right after a ";"); a scan that goes on from a
+    // statement's boundary does the same.
+    if (from > 0 && f < size) {
+        buffer.append(block[f], f);
+        ++f;
+    }
     while (f < size) {
         const char c = block[f];
-        const std::string_view raw = block.substr(buffer.start, f - buffer.start);
-        const std::string_view visible = buffer.firstVisible == std::string_view::npos
-                                             ? std::string_view()
-                                             : block.substr(buffer.firstVisible, f - buffer.firstVisible);
         const std::size_t start =
             buffer.firstVisible == std::string_view::npos ? buffer.start : buffer.firstVisible;
         auto found = [&](StatementKind kind, std::string_view keyword = {}) {
+            const std::string_view raw = block.substr(buffer.start, f - buffer.start);
             return visitor.statement(block, ScannedStatement{kind, buffer.start, start, f, raw, keyword});
         };
         std::size_t next = std::string_view::npos;
 
         if (c == '=' && !buffer.quoted && buffer.parentheses <= 0) {
+            const std::string_view raw = block.substr(buffer.start, f - buffer.start);
             if (visitor.isAssignmentTarget(trimText(raw))) {
                 next = found(StatementKind::Assignment);
             } else {
@@ -220,7 +255,10 @@ void ScriptEngine::scanStatements(std::string_view block, std::size_t from, Stat
             }
         }
         if (next == std::string_view::npos) {
-            switch (mayBeginStatement(visible) ? recognise(visible) : Statement::None) {
+            const std::size_t visibleSize =
+                buffer.firstVisible == std::string_view::npos ? 0 : f - buffer.firstVisible;
+            const std::string_view visible = block.substr(start, visibleSize);
+            switch (visibleSize > 0 && visibleSize <= longestWord ? recognise(visible) : Statement::None) {
                 case Statement::Return:
                     next = found(StatementKind::Return);
                     break;
@@ -234,10 +272,10 @@ void ScriptEngine::scanStatements(std::string_view block, std::size_t from, Stat
                     next = found(StatementKind::Declaration, visible);
                     break;
                 case Statement::StructDeclaration:
-                    next = found(StatementKind::Declaration, trimText(visible));
+                    next = found(StatementKind::Declaration, visible);
                     break;
                 case Statement::None:
-                    if (!raw.empty() && (buffer.hasSemicolon || (f == size - 1 && c == ';'))) {
+                    if (buffer.start < f && (buffer.hasSemicolon || (f == size - 1 && c == ';'))) {
                         next = found(StatementKind::Expression);
                     }
                     break;
@@ -251,6 +289,12 @@ void ScriptEngine::scanStatements(std::string_view block, std::size_t from, Stat
         if (f < size) {
             buffer.append(block[f], f);
             ++f;
+        }
+        if (!buffer.hasSemicolon && buffer.firstVisible != std::string_view::npos &&
+            f - buffer.firstVisible > longestWord) {
+            while (f < size && !kStatementScanStops[static_cast<unsigned char>(block[f])]) {
+                ++f;
+            }
         }
     }
 }

@@ -51,6 +51,8 @@ public:
     // The generator of random: state := state * 134775813 + 1 (mod 2^32), then the upper 32
     // bits of state * range. It starts at 0 and is never seeded; a range <= 0 gives 0.
     int32_t random(int32_t range);
+    // Starts random's sequence again from the beginning, as a new object would.
+    void resetRandom() { randomState_ = 0; }
 
 private:
     void debug(TCInterpreter& interpreter) const;

@@ -1,6 +1,20 @@
 #include "script/text_scan.h"
 
+#include <array>
+
 namespace nirq {
+namespace {
+
+// The characters that cleaning has to look at outside comments.
+constexpr std::array<bool, 256> kCleaningStops = [] {
+    std::array<bool, 256> stops{};
+    for (const char c : std::string_view(" /\"'")) {
+        stops[static_cast<unsigned char>(c)] = true;
+    }
+    return stops;
+}();
+
+}  // namespace
 
 std::size_t findClosing(std::string_view text, std::size_t open, char openChar, char closeChar) {
     int depth = 0;
@@ -69,6 +83,27 @@ std::string StripComments(std::string_view source, std::vector<uint32_t>* origin
     bool quoted = false;
     bool inComment = false;
     for (std::size_t i = 0; i < source.size(); ++i) {
+        // Characters other than blanks, slashes, quotes and line ends are copied as they are;
+        // inside a comment, everything up to the line end goes.
+        const std::size_t run = i;
+        if (inComment) {
+            while (i < source.size() && source[i] != '\r' && source[i] != '\n') {
+                ++i;
+            }
+        } else {
+            while (i < source.size() && !kCleaningStops[static_cast<unsigned char>(source[i])]) {
+                ++i;
+            }
+            cleaned.append(source.substr(run, i - run));
+            if (origins) {
+                for (std::size_t k = run; k < i; ++k) {
+                    origins->push_back(static_cast<uint32_t>(k));
+                }
+            }
+        }
+        if (i == source.size()) {
+            break;
+        }
         const char c = source[i];
         const char previous = i > 0 ? source[i - 1] : '\0';
         if (c == ' ' && previous == ' ') {

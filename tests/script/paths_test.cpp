@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"main() { int x; x = 2147483648; }"},
         PathCase{"string f(string a, string b) { return b + a; }\nstring main() { return f('x,y', ('(')); }"},
         PathCase{"int a;\nint f(int a) { return a; }\nint main() { a = 9; return f() + f(1, 2, 3); }"},
+        // a statement right after a "return", "}" or ";" that begins with "=" and fails its check
+        PathCase{"main() { return 1;=y = 2; if (true) { }=z = 3; }"},
         // more arguments than the function table has parameters for
         PathCase{"int g;\nint f() { g = g + 5; return g; }\n"
                  "main() { print(inttostr(f(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12))); print(inttostr(g)); }"},
@@ -152,8 +154,10 @@ std::string fileText(const std::filesystem::path& path) {
     return bytes.str();
 }
 
-// The tour and every seed of the script fuzz target, under the fuzz target's bounds.
+// The tour and every seed of the script fuzz target. Interpreters kept from one program to the
+// next, as the fuzz target keeps them, give what new ones give.
 TEST(BothPathsOnFiles, TheTourAndTheFuzzCorpus) {
+    const TemporaryHome home;
     ScriptLimits limits;
     limits.maxSteps = 10000;
     limits.maxArrayLength = 4096;
@@ -164,9 +168,17 @@ TEST(BothPathsOnFiles, TheTourAndTheFuzzCorpus) {
          std::filesystem::directory_iterator(source / "fuzz" / "corpus" / "script_fuzzer")) {
         files.push_back(entry.path());
     }
-    for (const std::filesystem::path& file : files) {
-        SCOPED_TRACE(file.string());
-        expectSameOnBothPaths(fileText(file), limits);
+    TranscriptRunner keptScanning(ExecutionPath::Scanning, limits);
+    TranscriptRunner keptPlanned(ExecutionPath::Planned, limits);
+    for (int round = 0; round < 2; ++round) {
+        for (const std::filesystem::path& file : files) {
+            SCOPED_TRACE(file.string());
+            const std::string program = fileText(file);
+            const std::string scanned = scriptTranscript(program, ExecutionPath::Scanning, limits);
+            EXPECT_EQ(scriptTranscript(program, ExecutionPath::Planned, limits), scanned);
+            EXPECT_EQ(keptScanning.run(program), scanned);
+            EXPECT_EQ(keptPlanned.run(program), scanned);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 // The run loads the program with the text functions registered (Pause does not sleep, the
 // decimal separator is "."), then calls every script function without arguments, in table
 // order, each in GlobalScope. DEBUG writes into NIRQ_PREFIX: keep a TemporaryHome alive.
+// A TranscriptRunner keeps its interpreter for many programs, as the fuzz target does.
 
 #include <algorithm>
 #include <cstdint>
@@ -28,22 +29,30 @@ public:
     explicit TranscriptText(std::size_t limit = std::size_t{64} << 10) : limit_(limit) {}
 
     void add(std::string_view piece) {
-        const std::size_t kept = std::min(piece.size(), limit_ - text_.size());
+        const std::size_t kept = std::min(piece.size(), limit_ - std::min(limit_, text_.size()));
         text_.append(piece.substr(0, kept));
         if (kept < piece.size()) {
             digest_ = (digest_ ^ std::hash<std::string_view>{}(piece.substr(kept))) * 1099511628211ull;
             ++pieces_;
         }
     }
-    // The text kept, and the digest of the rest.
-    std::string finish() const {
-        return text_ + "\n#digest " + std::to_string(digest_) + " of " + std::to_string(pieces_) + "\n";
+    // The text kept, and the digest of the rest; valid until the next clear().
+    const std::string& finish() {
+        text_ += "\n#digest " + std::to_string(digest_) + " of " + std::to_string(pieces_) + "\n";
+        return text_;
+    }
+    // Empty again, keeping the room.
+    void clear() {
+        text_.clear();
+        digest_ = kDigestStart;
+        pieces_ = 0;
     }
 
 private:
+    static constexpr uint64_t kDigestStart = 14695981039346656037ull;
     std::size_t limit_;
     std::string text_;
-    uint64_t digest_ = 14695981039346656037ull;
+    uint64_t digest_ = kDigestStart;
     uint64_t pieces_ = 0;
 };
 
@@ -91,56 +100,89 @@ inline std::string transcriptValue(const tErgebnis& value) {
     return text;
 }
 
-inline std::string scriptTranscript(std::string_view program, ExecutionPath path,
-                                    const ScriptLimits& limits) {
-    TranscriptText out;
-    TranscriptMessages messages(out);
-    TCInterpreter interpreter(messages);
-    interpreter.setLimits(limits);
-    ScriptEngine& engine = interpreter.engine();
-    engine.setExecutionPath(path);
-    TextFunctions textFunctions(messages);
-    textFunctions.setPause([](std::chrono::milliseconds) {});
-    textFunctions.setDecimalSeparator('.');
-    HostLibrary library;
-    library.add(textFunctions.functions());
-    library.attach(interpreter);
-
-    interpreter.LoadProgram(program);
-    std::vector<std::string> names;
-    for (const tFunctionEntry& function : engine.functions()) {
-        if (!function.hostFlag) {
-            names.push_back(function.name);
-        }
+// An interpreter on one path with the text functions registered, kept for many programs: each
+// run starts from the state of a new interpreter without building one.
+class TranscriptRunner {
+public:
+    TranscriptRunner(ExecutionPath path, const ScriptLimits& limits) {
+        interpreter_.setLimits(limits);
+        interpreter_.engine().setExecutionPath(path);
+        textFunctions_.setPause([](std::chrono::milliseconds) {});
+        textFunctions_.setDecimalSeparator('.');
+        library_.add(textFunctions_.functions());
+        library_.attach(interpreter_);
     }
-    for (const std::string& name : names) {
-        out.add("call " + name + "\n");
+    TranscriptRunner(const TranscriptRunner&) = delete;
+    TranscriptRunner& operator=(const TranscriptRunner&) = delete;
+
+    // The transcript of a run of `program`; valid until the next run.
+    const std::string& run(std::string_view program) {
+        ScriptEngine& engine = interpreter_.engine();
+        out_.clear();
+        engine.reset();
+        textFunctions_.resetRandom();
+        interpreter_.LoadProgram(program);
+        // The table does not move while functions run; hosts register only while loading.
+        const std::vector<tFunctionEntry>& functions = engine.functions();
+        const std::size_t count = functions.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!functions[i].hostFlag) {
+                call(functions[i].name);
+            }
+        }
+        out_.add("steps " + std::to_string(engine.steps()) + "\n");
+        for (const tVariable& variable : interpreter_.GlobalScope()) {
+            addVariable(variable);
+        }
+        // What the run allocated is released within the run, as a new interpreter's would be;
+        // libFuzzer takes more allocations than releases for a leak and runs the input again.
+        engine.reset();
+        return out_.finish();
+    }
+
+private:
+    void call(std::string_view name) {
+        out_.add("call ");
+        out_.add(name);
+        out_.add("\n");
         tErgebnis result;
         try {
-            interpreter.CallFunction(name, interpreter.GlobalScope(), result, "");
-            out.add("=> " + transcriptValue(result) + "\n");
+            interpreter_.CallFunction(name, interpreter_.GlobalScope(), result, "");
+            out_.add("=> " + transcriptValue(result) + "\n");
         } catch (const ScriptError& error) {
-            out.add("! " + error.message() + " @ line " + std::to_string(interpreter.statementLine()) + "\n");
+            out_.add("! " + error.message() + " @ line " + std::to_string(interpreter_.statementLine()) +
+                     "\n");
         }
     }
-    out.add("steps " + std::to_string(engine.steps()) + "\n");
-    for (const tVariable& variable : interpreter.GlobalScope()) {
-        out.add(std::string(variable.name) + " = " + transcriptValue(static_cast<const tScalar&>(variable)));
+
+    void addVariable(const tVariable& variable) {
+        out_.add(std::string(variable.name) + " = " + transcriptValue(static_cast<const tScalar&>(variable)));
         if (variable.elements) {
             for (int32_t i = 0;
                  i < variable.arrayLength && i < static_cast<int32_t>(variable.elements->entries.size());
                  ++i) {
-                out.add(" " + transcriptValue(variable.elements->entries[static_cast<std::size_t>(i)]));
+                out_.add(" " + transcriptValue(variable.elements->entries[static_cast<std::size_t>(i)]));
             }
         }
         for (const tMember& member : variable.members) {
-            out.add(" ." + member.memberName + "=" + std::to_string(member.intValue) + "|'" +
-                    std::string(member.stringValue.view()) + "'|" + std::to_string(member.boolValue) + "|" +
-                    std::to_string(member.floatValue));
+            out_.add(" ." + member.memberName + "=" + std::to_string(member.intValue) + "|'" +
+                     std::string(member.stringValue.view()) + "'|" + std::to_string(member.boolValue) + "|" +
+                     std::to_string(member.floatValue));
         }
-        out.add("\n");
+        out_.add("\n");
     }
-    return out.finish();
+
+    TranscriptText out_;
+    TranscriptMessages messages_{out_};
+    TCInterpreter interpreter_{messages_};
+    TextFunctions textFunctions_{messages_};
+    HostLibrary library_;
+};
+
+inline std::string scriptTranscript(std::string_view program, ExecutionPath path,
+                                    const ScriptLimits& limits) {
+    TranscriptRunner runner(path, limits);
+    return runner.run(program);
 }
 
 }  // namespace nirq::testing
