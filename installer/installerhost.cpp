@@ -68,7 +68,7 @@ bool rollbackWanted() {
     return !setting || QString::fromLocal8Bit(setting).trimmed().toLower() != QStringLiteral("no");
 }
 
-// Ends the run at the next host function once SIGTERM or SIGINT has come.
+// Ends the run at the next host function or step checkpoint once SIGTERM or SIGINT has come.
 void throwIfTerminationRequested() {
     if (const int signal = terminationSignal()) {
         throw ScriptError(
@@ -96,6 +96,8 @@ InstallerHost::InstallerHost(MessageSink& messages)
         throwIfTerminationRequested();
         execute(interpreter, code, stack, result);
     };
+    // A script that loops without calling a host function notices the request as well.
+    CInterpreter1.setInterruptionCheck(throwIfTerminationRequested);
 }
 
 void InstallerHost::addFunctions(std::vector<HostFunction> functions) {

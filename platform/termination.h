@@ -1,7 +1,8 @@
 #pragma once
 // SIGTERM and SIGINT as a request to end the run, which the program notices at safe points (the
-// installer before each host function it runs), so that it can undo what it did instead of dying
-// half-way. Without catchTerminationSignals the signals end the process as usual.
+// installer before each host function it runs and every few thousand script steps), so that it
+// can undo what it did instead of dying half-way. Without catchTerminationSignals the signals
+// end the process as usual.
 
 namespace nirq {
 

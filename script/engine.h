@@ -11,6 +11,7 @@
 // errors; tests and the script fuzz target compare them.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,7 @@ public:
 
     void setLimits(const ScriptLimits& limits);
     const ScriptLimits& limits() const { return limits_; }
+    void setInterruptionCheck(std::function<void()> check);
     // Statements, loop passes and calls run so far.
     uint64_t steps() const { return steps_; }
     MessageSink& messages() { return messages_; }
@@ -228,12 +230,14 @@ private:
     void showLoadError(const std::string& text);
     [[noreturn]] void endRun(std::string_view what) const;
     int32_t parseIntLiteral(std::string_view digits) const;
+    // One compare per step: the step limit and the interruption check share a checkpoint.
     void countStep() {
-        if (++steps_ > limits_.maxSteps && limits_.maxSteps != 0) {
-            stepLimitReached();
+        if (++steps_ >= nextCheckpoint_) {
+            stepCheckpoint();
         }
     }
-    [[noreturn, gnu::noinline]] void stepLimitReached() const;
+    [[gnu::noinline]] void stepCheckpoint();
+    void planCheckpoint();
     // Combining an expression takes a level of nesting per level of its tree, as splitting it
     // did: the nesting now and the tree's depth must stay within the limit.
     void checkEvaluationDepth(const CompiledExpression& compiled) const;
@@ -266,6 +270,8 @@ private:
     int callDepth_ = 0;
     int nesting_ = 0;
     uint64_t steps_ = 0;
+    uint64_t nextCheckpoint_ = UINT64_MAX;  // steps_ at which countStep looks at limit and check
+    std::function<void()> interruptionCheck_;
 };
 
 }  // namespace nirq

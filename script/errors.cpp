@@ -45,6 +45,35 @@ int defaultNesting() {
 void ScriptEngine::setLimits(const ScriptLimits& limits) {
     limits_ = limits;
     nestingLimit_ = limits.maxNesting > 0 ? limits.maxNesting : defaultNesting();
+    planCheckpoint();
+}
+
+void ScriptEngine::setInterruptionCheck(std::function<void()> check) {
+    interruptionCheck_ = std::move(check);
+    planCheckpoint();
+}
+
+void ScriptEngine::planCheckpoint() {
+    // Often enough that a stop request ends even a tight loop within milliseconds, rarely
+    // enough that the check costs nothing measurable.
+    constexpr uint64_t kInterruptionInterval = 4096;
+    nextCheckpoint_ = UINT64_MAX;
+    if (limits_.maxSteps != 0 && limits_.maxSteps != UINT64_MAX) {
+        nextCheckpoint_ = limits_.maxSteps + 1;
+    }
+    if (interruptionCheck_) {
+        nextCheckpoint_ = std::min(nextCheckpoint_, steps_ + kInterruptionInterval);
+    }
+}
+
+void ScriptEngine::stepCheckpoint() {
+    if (limits_.maxSteps != 0 && steps_ > limits_.maxSteps) {
+        endRun("Das Skript hat die Grenze von " + std::to_string(limits_.maxSteps) + " Schritten erreicht");
+    }
+    planCheckpoint();
+    if (interruptionCheck_) {
+        interruptionCheck_();
+    }
 }
 
 void ScriptEngine::showRuntimeError(const std::string& text) {
@@ -63,10 +92,6 @@ void ScriptEngine::endRun(std::string_view what) const {
     }
     message += '.';
     throw ScriptError(std::move(message));
-}
-
-void ScriptEngine::stepLimitReached() const {
-    endRun("Das Skript hat die Grenze von " + std::to_string(limits_.maxSteps) + " Schritten erreicht");
 }
 
 void ScriptEngine::DepthGuard::limitReached(bool tooManyCalls) const {

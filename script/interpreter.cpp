@@ -99,4 +99,8 @@ const ScriptLimits& TCInterpreter::limits() const {
     return engine_->limits();
 }
 
+void TCInterpreter::setInterruptionCheck(std::function<void()> check) {
+    engine_->setInterruptionCheck(std::move(check));
+}
+
 }  // namespace nirq

@@ -125,6 +125,10 @@ public:
 
     void setLimits(const ScriptLimits& limits);
     const ScriptLimits& limits() const;
+    // Called every few thousand steps while a script runs, also in a loop that calls no host
+    // function, so that a host notices a request to stop (a signal, say); it ends the run by
+    // throwing ScriptError. None by default.
+    void setInterruptionCheck(std::function<void()> check);
 
     // The interpreter's internals: tables, expressions, statements (script/engine.h).
     ScriptEngine& engine() { return *engine_; }

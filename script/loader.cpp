@@ -72,6 +72,7 @@ void ScriptEngine::reset() {
     structTypes_.clear();
     structNameLengths_ = 0;
     steps_ = 0;
+    planCheckpoint();
 }
 
 // `struct Name { type member; ... }`, given from the blank after "struct" up to the "}".

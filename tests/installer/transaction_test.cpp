@@ -282,6 +282,34 @@ TEST(InstallerTransaction, KilledOrTerminatedRunsLeaveTheStateBeforeOrTheComplet
     }
 }
 
+// A run that loops without calling a host function still notices SIGTERM and undoes itself.
+TEST(InstallerTransaction, ATerminatedEndlessLoopIsUndone) {
+    InstallerRun installer;
+    prepareOldState(installer);
+    installer.setPackage(makeSetupPackage(R"(
+main() {
+  int i;
+  InstallFile('xml.binfiles.file[1].bin', 'C:\Programme\alt.txt');
+  while (true) {
+    i = i + 1;
+  }
+}
+)",
+                                          {{"neu", std::string("neu")}}));
+    const FileTree before = testing::fileTree(installer.home().prefix(), installer.home().root());
+    const std::unique_ptr<QProcess> process = installer.start();
+    while (journalLines(installer.home().prefix()) == 0 && process->state() != QProcess::NotRunning &&
+           !process->waitForFinished(0)) {
+        QThread::usleep(200);
+    }
+    ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+    const testing::InstallerResult result = installer.finish(*process, 20'000);
+    EXPECT_EQ(result.exitCode, 1) << result.boxes << result.errors;
+    EXPECT_NE(result.boxes.find("SIGTERM"), std::string::npos) << result.boxes;
+    const FileTree after = testing::fileTree(installer.home().prefix(), installer.home().root());
+    EXPECT_EQ(after, before) << testing::treeDifference(before, after);
+}
+
 TEST(InstallerTransaction, InstallersAtOnceLoseNoRegistryValue) {
     constexpr int kInstallers = 4;
     constexpr int kValuesEach = 25;

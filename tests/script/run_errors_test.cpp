@@ -112,6 +112,38 @@ TEST_F(ScriptTest, TheStepBudgetEndsEndlessLoops) {
     EXPECT_THROW(run("main() { while (true) { } }"), ScriptError);
 }
 
+// A host's stop request reaches a loop that calls no host function, on both paths, also when a
+// step budget is set; the error it throws ends the run.
+TEST_F(ScriptTest, TheInterruptionCheckEndsALoopWithoutHostCalls) {
+    for (const uint64_t budget : {uint64_t{0}, uint64_t{1'000'000}}) {
+        for (const ExecutionPath path : {ExecutionPath::Scanning, ExecutionPath::Planned}) {
+            ScriptLimits limits;
+            limits.maxSteps = budget;
+            interpreter.setLimits(limits);
+            engine.setExecutionPath(path);
+            int checks = 0;
+            const uint64_t stepsBefore = engine.steps();
+            interpreter.setInterruptionCheck([&checks] {
+                if (++checks == 3) {
+                    throw ScriptError("Abgebrochen.");
+                }
+            });
+            try {
+                run("main() { int i; while (true) { i = i + 1; } }");
+                ADD_FAILURE() << "no error";
+            } catch (const ScriptError& error) {
+                EXPECT_EQ(error.message(), "Abgebrochen.");
+            }
+            EXPECT_EQ(checks, 3);
+            EXPECT_LE(engine.steps() - stepsBefore, 3 * 4096);
+        }
+    }
+    // Without a stop request the check changes nothing.
+    interpreter.setInterruptionCheck([] {});
+    run("main() { int i; while (i < 20000) { i = i + 1; } print(inttostr(i)); }");
+    EXPECT_EQ(printed().back(), "20000");
+}
+
 // Every kind of nesting, driven past the default nesting limit with calls allowed to nest
 // deeper than that, ends the run with the nesting error on both paths: the default limit fits
 // the stack, also under AddressSanitizer.
