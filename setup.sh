@@ -9,6 +9,8 @@ tool_packages=(
   cmake ninja-build g++ pkg-config
   # desktop class library, its German texts, pictures
   qt6-base-dev qt6-translations-l10n libgl-dev libjpeg62-turbo-dev
+  # asks the X display before Qt would end the process on one it cannot reach
+  libxcb1-dev
   # sound output
   libsdl2-dev
   # cpack -G DEB finds the package's library dependencies with dpkg-shlibdeps

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "game/autoplay.h"
@@ -78,6 +79,11 @@ std::optional<Optionen> OptionenLesen(int argc, char** argv) {
 }  // namespace
 
 int runSchollix(int argc, char** argv) {
+    // Qt ends the process where it finds no display; say why instead.
+    if (const std::optional<std::string> missing = missingDisplay()) {
+        std::fprintf(stderr, "schollix: %s.\n", missing->c_str());
+        return 2;
+    }
     QApplication app(argc, argv);
     const std::optional<Optionen> optionen = OptionenLesen(argc, argv);
     if (!optionen) {

@@ -1,5 +1,7 @@
 #include "platform/unattended.h"
 
+#include <xcb/xcb.h>
+
 #include <QString>
 #include <cerrno>
 #include <cstdio>
@@ -84,22 +86,49 @@ bool isSet(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+// Whether the X server that DISPLAY names takes a connection. Qt ends the process when it
+// does not, so the programs ask first when X is the only window system on offer.
+bool xDisplayUnreachable(const QString& platform) {
+    if (!(platform.isEmpty() || platform == QStringLiteral("xcb")) || !isSet("DISPLAY") ||
+        isSet("WAYLAND_DISPLAY")) {
+        return false;
+    }
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool failed = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    return failed;
+}
+
 }  // namespace
 
+std::optional<std::string> missingDisplay() {
+    const QString platform = QString::fromLocal8Bit(std::getenv("QT_QPA_PLATFORM")).trimmed();
+    if (platform.isEmpty() && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        return QStringLiteral(u"Es gibt keinen Bildschirm (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt)")
+            .toStdString();
+    }
+    if (xDisplayUnreachable(platform)) {
+        return QStringLiteral(u"Der Bildschirm DISPLAY=%1 ist nicht erreichbar")
+            .arg(QString::fromLocal8Bit(std::getenv("DISPLAY")))
+            .toStdString();
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> settleWindowSystem(bool unattended, const char* program) {
+    const QString platform = QString::fromLocal8Bit(std::getenv("QT_QPA_PLATFORM")).trimmed();
     if (unattended) {
-        if (!isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        if (platform.isEmpty() && missingDisplay()) {
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         }
         return std::nullopt;
     }
-    const QString platform = QString::fromLocal8Bit(std::getenv("QT_QPA_PLATFORM")).trimmed();
     QString why;
     if (platform.startsWith(QStringLiteral("offscreen")) || platform.startsWith(QStringLiteral("minimal"))) {
         why = QStringLiteral(u"Mit QT_QPA_PLATFORM=%1 zeigt %2 keine Fenster")
                   .arg(platform, QString::fromUtf8(program));
-    } else if (platform.isEmpty() && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
-        why = QStringLiteral(u"Es gibt keinen Bildschirm (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt)");
+    } else if (const std::optional<std::string> missing = missingDisplay()) {
+        why = QString::fromStdString(*missing);
     } else {
         return std::nullopt;
     }

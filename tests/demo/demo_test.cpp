@@ -66,6 +66,19 @@ TEST(Demo, InstallsSchollixThroughItsPagesAndTheInstalledGamePlays) {
     EXPECT_TRUE(enthaelt(ausgabe, "Highscore (" + (ziel / "highscore.dat").string() + "):")) << ausgabe;
     EXPECT_EQ(readFile(ziel / "highscore.dat").size(), 996u);
     EXPECT_EQ(readFile(installer.home().root() / "spiel-boxen.txt"), "") << "the game ran without a box";
+
+    // Where no window can be shown, the game says why instead of ending abnormally in Qt.
+    QProcess ohneBildschirm;
+    umgebung.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    umgebung.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    umgebung.insert(QStringLiteral("DISPLAY"), QStringLiteral(":987"));
+    ohneBildschirm.setProcessEnvironment(umgebung);
+    ohneBildschirm.start(QString::fromStdString((ziel / "schollix").string()), {});
+    ASSERT_TRUE(ohneBildschirm.waitForFinished(30'000));
+    EXPECT_EQ(ohneBildschirm.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ohneBildschirm.exitCode(), 2);
+    EXPECT_TRUE(enthaelt(ohneBildschirm.readAllStandardError().toStdString(),
+                         "schollix: Der Bildschirm DISPLAY=:987 ist nicht erreichbar."));
 }
 
 }  // namespace
