@@ -1,5 +1,6 @@
 # Installing the programs for package authors and users: `cmake --install` puts each program
-# into bin/ with its manual page, and the documents and examples into share/doc/nirq; `cpack -G
+# into bin/ with its manual page (Schollix into lib/schollix with its sounds and help, linked
+# from bin/), and the documents and examples into share/doc/nirq; `cpack -G
 # DEB` makes a Debian package of the same files.
 include(GNUInstallDirs)
 # The documents go to share/doc/nirq, named after the Debian package.
@@ -9,11 +10,15 @@ set(NIRQ_MAN_SOURCE_DIR ${CMAKE_SOURCE_DIR}/docs/man)
 set(NIRQ_MAN_BUILD_DIR ${CMAKE_BINARY_DIR}/man)
 add_custom_target(nirq_man_pages ALL)
 
-# nirq_install_program(TARGET [MANPAGE name.1])
-# Installs the program, and its manual page from docs/man, compressed as Debian wants it.
+# nirq_install_program(TARGET [DESTINATION folder] [MANPAGE name.1])
+# Installs the program (into bin/ unless DESTINATION names another folder), and its manual page
+# from docs/man, compressed as Debian wants it.
 function(nirq_install_program target)
-  cmake_parse_arguments(ARG "" "MANPAGE" "" ${ARGN})
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  cmake_parse_arguments(ARG "" "DESTINATION;MANPAGE" "" ${ARGN})
+  if(NOT ARG_DESTINATION)
+    set(ARG_DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${ARG_DESTINATION})
   if(ARG_MANPAGE)
     set(page ${NIRQ_MAN_SOURCE_DIR}/${ARG_MANPAGE})
     set(compressed ${NIRQ_MAN_BUILD_DIR}/${ARG_MANPAGE}.gz)
@@ -43,12 +48,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/examples/tour.nqs ${CMAKE_SOURCE_DIR}/examples
 set(CPACK_PACKAGE_NAME nirq)
 set(CPACK_PACKAGE_VENDOR "Nirq")
 set(CPACK_PACKAGE_CONTACT "Nirq <nirq@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Script-driven setup program with its package tools and deinstaller")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Script-driven setup program with its package tools, deinstaller and a puzzle game")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "installer runs the script of a setup package: it shows the package's wizard windows, "
        "installs its files, launchers and registry values and writes uninstall data. nqsp builds "
        "and inspects setup packages; nqscript runs and checks their scripts; deinstaller removes "
-       "what an installation recorded.")
+       "what an installation recorded. schollix is a timed tile-clearing puzzle game.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)

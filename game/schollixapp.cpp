@@ -40,15 +40,21 @@ std::optional<Zahl> ZahlLesen(std::string_view text) {
     return wert;
 }
 
+bool HilfeVerlangt(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        if (name == "--help" || name == "-h") {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Nullopt after a message on standard error.
 std::optional<Optionen> OptionenLesen(int argc, char** argv) {
     Optionen optionen;
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
-        if (name == "--help" || name == "-h") {
-            std::fputs(Aufruf, stdout);
-            std::exit(0);
-        }
         if ((name != "--autoplay" && name != "--seed") || i + 1 >= argc) {
             std::fprintf(stderr, "schollix: unbekannte oder unvollständige Angabe \"%s\"\n%s", argv[i],
                          Aufruf);
@@ -79,6 +85,11 @@ std::optional<Optionen> OptionenLesen(int argc, char** argv) {
 }  // namespace
 
 int runSchollix(int argc, char** argv) {
+    // The usage needs no display.
+    if (HilfeVerlangt(argc, argv)) {
+        std::fputs(Aufruf, stdout);
+        return 0;
+    }
     // Qt ends the process where it finds no display; say why instead.
     if (const std::optional<std::string> missing = missingDisplay()) {
         std::fprintf(stderr, "schollix: %s.\n", missing->c_str());

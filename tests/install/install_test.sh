@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, then uses only what was installed: nqsp builds a
-# package from an installed example file, nqscript checks a script, and installer --package
-# runs the package unattended. Arguments: the cmake program and the build folder.
+# package from an installed example file, nqscript checks a script, installer --package runs
+# the package unattended, and the installed game plays by itself from a folder it cannot write.
+# Arguments: the cmake program and the build folder.
 set -euo pipefail
 cmake=$1
 build=$2
@@ -42,4 +43,35 @@ chmod 700 "$work/runtime"
 [ "$(cat "$work/boxes.txt")" = "[Ausgabe] fertig" ] || fail "unexpected boxes: $(cat "$work/boxes.txt")"
 cmp -s "$work/prefix/drive_c/Test/liesmich.txt" "$work/paket/liesmich.txt" \
   || fail "the package's file was not installed"
-echo "install test: the installed programs build and run a package"
+# The game: its folder with sounds and help, the link in bin/, launcher, icon, manual page.
+game=$work/usr/lib/schollix
+[ "$(readlink "$bin/schollix")" = "../lib/schollix/schollix" ] || fail "bin/schollix does not link to the game"
+for file in schollix schollix.html schollix.png hilfe/stGold.png hilfe/titel.jpg sounds/big_explosion.wav \
+            sounds/hihatcl.wav sounds/kasseklingelt.wav sounds/stein.wav sounds/nextlevel.wav sounds/ende.wav \
+            sounds/lachen.wav sounds/highscore.wav; do
+  [ -f "$game/$file" ] || fail "schollix's $file is not installed"
+done
+[ -f "$work/usr/share/applications/schollix.desktop" ] || fail "the game's launcher is not installed"
+[ -f "$work/usr/share/icons/hicolor/128x128/apps/schollix.png" ] || fail "the game's icon is not installed"
+[ -f "$work/usr/share/man/man6/schollix.6.gz" ] || fail "the manual page of schollix is not installed"
+if command -v desktop-file-validate > /dev/null; then
+  desktop-file-validate "$work/usr/share/applications/schollix.desktop" || fail "the game's launcher is not valid"
+fi
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/schollix" --help | grep -q "^Aufruf: schollix" \
+  || fail "schollix --help needs no display"
+# As in /usr, the game's folder is not writable: the highscore goes to the user's data folder
+# (root may write anyway, and keeps it beside the game).
+chmod -R a-w "$game"
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+highscore=$work/home/.local/share/schollix/highscore.dat
+[ "$(id -u)" -ne 0 ] || highscore=$game/highscore.dat
+( cd "$work" && env HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime" \
+    QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy NIRQ_MESSAGES="$work/game-boxes.txt" \
+    "$bin/schollix" --autoplay 2 --seed 5 > "$work/game.txt" ) \
+  || fail "the installed game ended with status $?: $(cat "$work/game-boxes.txt" 2>/dev/null)"
+[ ! -s "$work/game-boxes.txt" ] || fail "the installed game showed boxes: $(cat "$work/game-boxes.txt")"
+grep -qF "Highscore ($highscore):" "$work/game.txt" \
+  || fail "the highscore is not in $highscore: $(cat "$work/game.txt")"
+[ -f "$highscore" ] || fail "the highscore was not saved"
+
+echo "install test: the installed programs build and run a package, and the installed game plays"
