@@ -86,6 +86,10 @@ bool isSet(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+QString requestedPlatform() {
+    return QString::fromLocal8Bit(std::getenv("QT_QPA_PLATFORM")).trimmed();
+}
+
 // Whether the X server that DISPLAY names takes a connection. Qt ends the process when it
 // does not, so the programs ask first when X is the only window system on offer.
 bool xDisplayUnreachable(const QString& platform) {
@@ -102,7 +106,7 @@ bool xDisplayUnreachable(const QString& platform) {
 }  // namespace
 
 std::optional<std::string> missingDisplay() {
-    const QString platform = QString::fromLocal8Bit(std::getenv("QT_QPA_PLATFORM")).trimmed();
+    const QString platform = requestedPlatform();
     if (platform.isEmpty() && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
         return QStringLiteral(u"Es gibt keinen Bildschirm (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt)")
             .toStdString();
@@ -116,7 +120,7 @@ std::optional<std::string> missingDisplay() {
 }
 
 std::optional<std::string> settleWindowSystem(bool unattended, const char* program) {
-    const QString platform = QString::fromLocal8Bit(std::getenv("QT_QPA_PLATFORM")).trimmed();
+    const QString platform = requestedPlatform();
     if (unattended) {
         if (platform.isEmpty() && missingDisplay()) {
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

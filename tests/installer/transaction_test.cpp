@@ -302,6 +302,8 @@ main() {
            !process->waitForFinished(0)) {
         QThread::usleep(200);
     }
+    // processId() is 0 once the process ended, and kill(0) would signal the test's own group.
+    ASSERT_EQ(process->state(), QProcess::Running) << installer.finish(*process).boxes;
     ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
     const testing::InstallerResult result = installer.finish(*process, 20'000);
     EXPECT_EQ(result.exitCode, 1) << result.boxes << result.errors;
