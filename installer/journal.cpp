@@ -126,29 +126,6 @@ std::string sentence(const char16_t* templateText, const fs::path& path, int err
                                           : text.arg(name, ansiToQString(systemErrorText(errorNumber))));
 }
 
-// A short hidden name ".nirq-" and six letters, as the atomic writer's temporary files have.
-bool isTemporaryName(const std::string& name) {
-    if (name.size() != 12 || name.rfind(".nirq-", 0) != 0) {
-        return false;
-    }
-    for (std::size_t i = 6; i < name.size(); ++i) {
-        if (!std::isalnum(static_cast<unsigned char>(name[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A killed writer without unnamed files leaves its temporary file; it is of no use to anyone.
-void removeStrayTemporaries(const fs::path& folder) {
-    std::error_code failed;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed)) {
-        if (isTemporaryName(entry.path().filename().native()) && entry.is_regular_file(failed)) {
-            ::unlink(entry.path().c_str());
-        }
-    }
-}
-
 // Undoes one line. `afterKill`: the run was killed, so temporary files may lie about.
 void undo(const Entry& entry, bool afterKill, std::vector<std::string>& problems) {
     const std::string& tag = entry[0];

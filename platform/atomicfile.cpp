@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -28,14 +29,23 @@ std::optional<mode_t> replacedFileMode(const std::filesystem::path& target) {
 
 // A short name for a temporary file that no other writer picks: ".nirq-" and six random
 // letters and digits. Short, so that a target name of any allowed length can be written.
+constexpr std::string_view kTemporaryStart = ".nirq-";
+constexpr std::size_t kTemporaryLetters = 6;
+
 std::string temporaryName() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static thread_local std::mt19937_64 random{std::random_device{}()};
-    std::string name = ".nirq-";
-    for (int i = 0; i < 6; ++i) {
+    std::string name(kTemporaryStart);
+    for (std::size_t i = 0; i < kTemporaryLetters; ++i) {
         name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
     }
     return name;
+}
+
+bool isTemporaryName(const std::string& name) {
+    return name.size() == kTemporaryStart.size() + kTemporaryLetters && name.starts_with(kTemporaryStart) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kTemporaryStart.size()), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
 std::filesystem::path folderOf(const std::filesystem::path& target) {
@@ -261,6 +271,16 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
         *error = writer.error();
     }
     return ok;
+}
+
+void removeStrayTemporaries(const std::filesystem::path& folder) {
+    std::error_code failed;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(folder, failed)) {
+        if (isTemporaryName(entry.path().filename().native()) && entry.is_regular_file(failed)) {
+            ::unlink(entry.path().c_str());
+        }
+    }
 }
 
 }  // namespace nirq

@@ -60,4 +60,9 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
                          FileMode mode = FileMode::Regular, bool durable = false,
                          std::string* error = nullptr);
 
+// Removes the named temporary files that killed writers left in `folder`. Only for folders whose
+// writers have all ended or wait for a lock that the caller holds: a writer at work there would
+// lose its file.
+void removeStrayTemporaries(const std::filesystem::path& folder);
+
 }  // namespace nirq

@@ -285,6 +285,7 @@ char driveLetterFor(const fs::path& folder) {
             continue;
         }
         bindings.push_back({letter, folder});
+        removeStrayTemporaries(prefixFolder());  // every writer of the table holds the lock
         std::string reason;
         if (!writeFileAtomically(tableFile(), serializeDriveTable(bindings), FileMode::Regular, true,
                                  &reason)) {

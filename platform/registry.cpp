@@ -81,6 +81,7 @@ private:
 
 bool save(RegistryRoot root, const RegistryHive& hive, std::string* error) {
     const std::filesystem::path file = registryFile(root);
+    removeStrayTemporaries(file.parent_path());  // every writer of the registry holds the lock
     // An empty HKEY_CURRENT_USER is no file at all, as before its first value; an empty
     // HKEY_LOCAL_MACHINE stays, or its first use would seed it again.
     if (root == RegistryRoot::CurrentUser && hive.empty()) {

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/atomicfile.h"
 #include "platform/registryhive.h"
 #include "support/ansi.h"
@@ -174,6 +176,24 @@ TEST_F(Registry, DamagedOrUnwritableFilesFailWithoutLosingAnything) {
     EXPECT_EQ(fs::directory_iterator(home_.prefix() / "registry")->path(), file);
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     EXPECT_NE(error.find("Am Ziel steht ein Ordner"), std::string::npos) << error;
+}
+
+// Where the file system has no unnamed files, a killed writer leaves its named temporary file.
+// Every registry writer holds the folder's lock, so the next one clears what such a writer left.
+TEST_F(Registry, AWriteClearsTheTemporaryFileOfAKilledWriter) {
+    const fs::path folder = home_.prefix() / "registry";
+    fs::create_directories(folder);
+    for (const char* name : {".nirq-Ab3dE9", ".nirq-alt-Ab3dE9", "notizen.txt", ".nirq-zu-lang"}) {
+        ASSERT_TRUE(writeFileAtomically(folder / name, "x"));
+    }
+    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, "Software", "x", "y"));
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".nirq-alt-Ab3dE9", ".nirq-zu-lang", "HKEY_CURRENT_USER.reg",
+                                               "notizen.txt"}));
 }
 
 TEST_F(Registry, WritersInSeveralProcessesLoseNoValue) {
