@@ -23,13 +23,19 @@ constexpr const char* Spielername = "Autoplay";
 // After a game over, the name dialog comes after two seconds; a new game waits until then.
 constexpr int PauseNachSpielende = 4000;
 
+// "1 Punkt", "12 Punkte": the count, right-aligned in `breite` places, and the noun that agrees.
+QString Anzahl(int zahl, const char* einzahl, const char* mehrzahl, int breite = 0) {
+    return QStringLiteral("%1 %2").arg(zahl, breite).arg(QString::fromUtf8(zahl == 1 ? einzahl : mehrzahl));
+}
+
 }  // namespace
 
 TAutoplay::TAutoplay(TformMain& fenster, int sekunden, std::FILE* ausgabe, QObject* eltern)
     : QObject(eltern), FFenster(fenster), FSekunden(sekunden), FAusgabe(ausgabe) {
     FUhr.start();
     FSeitSpielende.start();
-    Melden(QStringLiteral("Schollix spielt %1 Sekunden lang von selbst.").arg(sekunden));
+    Melden(
+        QStringLiteral("Schollix spielt %1 lang von selbst.").arg(Anzahl(sekunden, "Sekunde", "Sekunden")));
     connect(&FTakt, &QTimer::timeout, this, guarded([this] { Zug(); }));
     FTakt.start(Takt);
 }
@@ -100,12 +106,14 @@ void TAutoplay::Beobachten() {
     } else if (zustand == Spielzustand::Laeuft && spiel.Level != FLevel) {
         Melden(QStringLiteral("Level %1 beginnt.").arg(spiel.Level));
     } else if (zustand == Spielzustand::StufeKomplett) {
-        Melden(QStringLiteral("Level %1 geschafft: %2 Punkte.").arg(spiel.Level).arg(spiel.Punkte));
+        Melden(QStringLiteral("Level %1 geschafft: %2.")
+                   .arg(spiel.Level)
+                   .arg(Anzahl(spiel.Punkte, "Punkt", "Punkte")));
     } else if (zustand == Spielzustand::KeinSpiel && FZustand != Spielzustand::KeinSpiel) {
-        Melden(QStringLiteral("Spiel %1 beendet in Level %2 mit %3 Punkten.")
+        Melden(QStringLiteral("Spiel %1 beendet in Level %2 mit %3.")
                    .arg(FSpiele)
                    .arg(spiel.Level)
-                   .arg(spiel.Punkte));
+                   .arg(Anzahl(spiel.Punkte, "Punkt", "Punkten")));
         FSeitSpielende.restart();
     }
     FZustand = zustand;
@@ -127,20 +135,20 @@ void TAutoplay::Beenden() {
     FBeendet = true;
     FTakt.stop();
     const TSpiel& spiel = FFenster.Ablauf().Spiel();
-    Melden(QStringLiteral("Nach %1 Sekunden: Spiel %2, Level %3, %4 Punkte.")
-               .arg(FSekunden)
+    Melden(QStringLiteral("Nach %1: Spiel %2, Level %3, %4.")
+               .arg(Anzahl(FSekunden, "Sekunde", "Sekunden"))
                .arg(FSpiele)
                .arg(spiel.Level)
-               .arg(spiel.Punkte));
+               .arg(Anzahl(spiel.Punkte, "Punkt", "Punkte")));
     FFenster.close();  // saves the highscore table, also a result that waits for its name
     const THighscore& tabelle = FFenster.Ablauf().Highscore();
     Melden(QStringLiteral("Highscore (%1):").arg(QString::fromStdString(tabelle.Datei().string())));
     for (int platz = 1; platz <= THighscore::Plaetze; ++platz) {
         const tHighscoreEintrag& eintrag = tabelle.Eintrag(platz);
-        Melden(QStringLiteral("%1. %2 %3 Punkte, Level %4, %5")
+        Melden(QStringLiteral("%1. %2 %3, Level %4, %5")
                    .arg(platz, 2)
                    .arg(ansiToQString(eintrag.Name.Text()), -12)
-                   .arg(eintrag.Punkte, 8)
+                   .arg(Anzahl(eintrag.Punkte, "Punkt", "Punkte", 8))
                    .arg(eintrag.Level)
                    .arg(ansiToQString(eintrag.Datum.Text())));
     }
