@@ -113,6 +113,7 @@ int runDeinstaller(int argc, char** argv) {
     } else if (const std::optional<fs::path> folder = programFolder()) {
         dataFile = *folder / "deinstall.dat";
     }
+    dropWindowlessPlatformNotes();
     QApplication app(argc, argv);
     useGermanQtTexts();
     const ScopedApplicationMessages installed(unattended.sink.get());

@@ -95,6 +95,7 @@ int runSchollix(int argc, char** argv) {
         std::fprintf(stderr, "schollix: %s.\n", missing->c_str());
         return 2;
     }
+    dropWindowlessPlatformNotes();
     QApplication app(argc, argv);
     const std::optional<Optionen> optionen = OptionenLesen(argc, argv);
     if (!optionen) {

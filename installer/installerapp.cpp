@@ -80,6 +80,7 @@ int runInstaller(int argc, char** argv) {
     }
     // SIGTERM and SIGINT end the run at its next host function, which undoes the run.
     catchTerminationSignals();
+    dropWindowlessPlatformNotes();
     QApplication app(argc, argv);
     std::optional<QSocketNotifier> termination;
     if (terminationWakeDescriptor() >= 0) {

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QString>
+#include <QtGlobal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +143,25 @@ std::optional<std::string> settleWindowSystem(bool unattended, const char* progr
                                  u"  NIRQ_MESSAGES=/pfad/meldungen.txt NIRQ_ANSWER=yes %1")
                       .arg(QString::fromUtf8(program)))
         .toStdString();
+}
+
+namespace {
+
+QtMessageHandler handlerBeforeFilter = nullptr;
+
+void dropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support "))) {
+        return;
+    }
+    handlerBeforeFilter(type, context, message);
+}
+
+}  // namespace
+
+void dropWindowlessPlatformNotes() {
+    if (handlerBeforeFilter == nullptr) {
+        handlerBeforeFilter = qInstallMessageHandler(dropPlatformNotes);
+    }
 }
 
 }  // namespace nirq

@@ -65,4 +65,10 @@ std::optional<std::string> settleWindowSystem(bool unattended, const char* progr
 // offer). Empty when windows can be shown, as far as can be known before Qt starts.
 std::optional<std::string> missingDisplay();
 
+// The windowless platforms note, window by window, that they cannot raise a window or pass on
+// its size hints ("This plugin does not support raise()"). That holds for every window there and
+// tells the reader of an unattended run nothing, so these notes are dropped; every other message
+// goes on to the handler that was in place. Called before the application object is made.
+void dropWindowlessPlatformNotes();
+
 }  // namespace nirq
