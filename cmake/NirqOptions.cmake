@@ -19,3 +19,9 @@ endif()
 # Qt: no implicit conversions between QString and 8-bit text; texts cross that border only
 # through the code-page functions of the platform layer.
 add_compile_definitions(QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+
+# Rebuilds reuse earlier compilations when ccache is installed.
+find_program(NIRQ_CCACHE ccache)
+if(NIRQ_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${NIRQ_CCACHE})
+endif()
