@@ -1,4 +1,4 @@
-#include "game/schollixapp.h"
+#include "game/gui/schollixapp.h"
 
 int main(int argc, char** argv) {
     return nirq::runSchollix(argc, argv);

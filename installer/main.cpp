@@ -1,4 +1,4 @@
-#include "installer/installerapp.h"
+#include "installer/gui/installerapp.h"
 
 int main(int argc, char** argv) {
     return nirq::runInstaller(argc, argv);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/checker.h"
+#include "script/check/checker.h"
 
 namespace nirq {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "script/checker.h"
-#include "script/checker_program.h"
+#include "script/check/checker.h"
+#include "script/check/checker_program.h"
 #include "script/engine.h"
 #include "script/interpreter.h"
 #include "script/scope.h"

@@ -1,5 +1,5 @@
 // The game's windows, offscreen, driven by real mouse and key events.
-#include "game/formmain.h"
+#include "game/gui/formmain.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@
 #include <functional>
 
 #include "brett.h"
-#include "game/beendensignale.h"
-#include "game/formhigh.h"
-#include "game/formname.h"
-#include "game/formueber.h"
-#include "game/hersteller.h"
+#include "game/gui/beendensignale.h"
+#include "game/gui/formhigh.h"
+#include "game/gui/formname.h"
+#include "game/gui/formueber.h"
+#include "game/gui/hersteller.h"
 #include "platform/messagebox.h"
 #include "support/boxrecorder.h"
 #include "support/temporaryhome.h"

@@ -10,10 +10,10 @@
 #include <filesystem>
 
 #include "game/autospieler.h"
-#include "game/formhigh.h"
-#include "game/formmain.h"
-#include "game/formname.h"
-#include "game/formueber.h"
+#include "game/gui/formhigh.h"
+#include "game/gui/formmain.h"
+#include "game/gui/formname.h"
+#include "game/gui/formueber.h"
 #include "platform/messagebox.h"
 #include "support/boxrecorder.h"
 

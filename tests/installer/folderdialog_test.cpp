@@ -1,6 +1,6 @@
 // The folder dialog, offscreen, driven with real input events: its layout, confirming and
 // cancelling, new folders, and a folder with ten thousand subfolders.
-#include "installer/nqordnerdialog.h"
+#include "installer/gui/nqordnerdialog.h"
 
 #include <gtest/gtest.h>
 

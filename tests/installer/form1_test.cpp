@@ -1,4 +1,4 @@
-#include "installer/form1.h"
+#include "installer/gui/form1.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "installer/hostcatalogue.h"
-#include "installer/installerapp.h"
+#include "installer/gui/installerapp.h"
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
 #include "packagefile.h"

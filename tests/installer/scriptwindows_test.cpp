@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "installer/controlwidgets.h"
+#include "installer/gui/controlwidgets.h"
 #include "script/script_error.h"
 #include "widgets/hyperlink.h"
 #include "windows_fixture.h"

@@ -14,7 +14,7 @@
 
 #include "installer/folderchooser.h"
 #include "installer/installerhost.h"
-#include "installer/scriptwindows.h"
+#include "installer/gui/scriptwindows.h"
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
 #include "packagefile.h"

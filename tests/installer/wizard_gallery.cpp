@@ -13,7 +13,7 @@
 #include <QTest>
 #include <cstdio>
 
-#include "installer/installerapp.h"
+#include "installer/gui/installerapp.h"
 #include "packagefile.h"
 #include "steps.h"
 #include "support/boxrecorder.h"

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "installer/installerapp.h"
+#include "installer/gui/installerapp.h"
 #include "installer_run.h"
 #include "packagefile.h"
 #include "platform/atomicfile.h"

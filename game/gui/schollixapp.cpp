@@ -1,4 +1,4 @@
-#include "game/schollixapp.h"
+#include "game/gui/schollixapp.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/autoplay.h"
-#include "game/beendensignale.h"
-#include "game/formmain.h"
+#include "game/gui/autoplay.h"
+#include "game/gui/beendensignale.h"
+#include "game/gui/formmain.h"
 #include "game/highscoreort.h"
 #include "platform/codepage.h"
 #include "platform/consolemessages.h"

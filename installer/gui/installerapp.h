@@ -4,9 +4,9 @@
 
 #include "installer/clickscript.h"
 #include "installer/folderchooser.h"
-#include "installer/form1.h"
+#include "installer/gui/form1.h"
 #include "installer/installerhost.h"
-#include "installer/scriptwindows.h"
+#include "installer/gui/scriptwindows.h"
 
 namespace nirq {
 

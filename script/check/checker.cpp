@@ -1,11 +1,11 @@
-#include "script/checker.h"
+#include "script/check/checker.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "script/checker_body.h"
-#include "script/checker_program.h"
-#include "script/checker_source.h"
+#include "script/check/checker_body.h"
+#include "script/check/checker_program.h"
+#include "script/check/checker_source.h"
 #include "script/engine.h"
 #include "script/interpreter.h"
 

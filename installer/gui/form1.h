@@ -9,7 +9,7 @@
 
 #include "installer/folderchooser.h"
 #include "installer/installerhost.h"
-#include "installer/nqordnerdialog.h"
+#include "installer/gui/nqordnerdialog.h"
 
 class QLabel;
 class QTimer;

@@ -1,4 +1,4 @@
-#include "game/beendensignale.h"
+#include "game/gui/beendensignale.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

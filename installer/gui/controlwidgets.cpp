@@ -1,4 +1,4 @@
-#include "installer/controlwidgets.h"
+#include "installer/gui/controlwidgets.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "game/formname.h"
+#include "game/gui/formname.h"
 
 #include <QLineEdit>
 
-#include "game/formteile.h"
+#include "game/gui/formteile.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
 #include "widgets/nqbutton.h"

@@ -1,4 +1,4 @@
-#include "installer/installerapp.h"
+#include "installer/gui/installerapp.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

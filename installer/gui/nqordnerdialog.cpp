@@ -1,4 +1,4 @@
-#include "installer/nqordnerdialog.h"
+#include "installer/gui/nqordnerdialog.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "script/checker_source.h"
+#include "script/check/checker_source.h"
 #include "script/tables.h"
 #include "script/values.h"
 

@@ -2,7 +2,7 @@
 // compared with how the scans read them: the scans toggle one quoted state at either quote
 // character, so a quote of the other kind inside a literal ends the quoted text early. Also runs
 // of blanks (cleaning makes them one) and the file's encoding.
-#include "script/checker_program.h"
+#include "script/check/checker_program.h"
 #include "script/text_scan.h"
 
 namespace nirq::check {

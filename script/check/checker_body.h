@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/checker_program.h"
+#include "script/check/checker_program.h"
 
 namespace nirq {
 class ScriptEngine;

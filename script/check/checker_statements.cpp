@@ -2,7 +2,7 @@
 // each block and judges every statement it recognises. Where the scan's boundaries differ from
 // what the author meant (a ";" inside a string, a missing ";", a name that begins like a
 // keyword), it reports why and lets the scan go on where the author's statement ends.
-#include "script/checker_body.h"
+#include "script/check/checker_body.h"
 #include "script/engine.h"
 #include "script/statement_scan.h"
 #include "script/text_scan.h"

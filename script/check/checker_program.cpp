@@ -1,7 +1,7 @@
 // The program's items as loading reads them from the cleaned text: struct definitions, global
 // declarations and function definitions, each ending with its own end character. Whatever the
 // loader makes of a text that is not what its author wrote is reported here.
-#include "script/checker_program.h"
+#include "script/check/checker_program.h"
 
 #include "script/item_scan.h"
 #include "script/tables.h"

@@ -1,4 +1,4 @@
-#include "installer/form1.h"
+#include "installer/gui/form1.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 // calls and operands whose result would not be what they look like.
 #include <algorithm>
 
-#include "script/checker_body.h"
+#include "script/check/checker_body.h"
 #include "script/engine.h"
 #include "script/expression_tree.h"
 #include "script/text_scan.h"

@@ -1,4 +1,4 @@
-#include "game/formteile.h"
+#include "game/gui/formteile.h"
 
 #include <QDialog>
 #include <QFrame>

@@ -1,9 +1,9 @@
-#include "game/formhigh.h"
+#include "game/gui/formhigh.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
 
-#include "game/formteile.h"
+#include "game/gui/formteile.h"
 #include "game/highscore.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"

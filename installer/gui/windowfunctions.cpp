@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "installer/controlwidgets.h"
+#include "installer/gui/controlwidgets.h"
 #include "installer/hostcatalogue.h"
-#include "installer/scriptwindows.h"
+#include "installer/gui/scriptwindows.h"
 #include "platform/codepage.h"
 #include "script/text_scan.h"
 #include "widgets/hyperlink.h"

@@ -1,4 +1,4 @@
-#include "script/checker_source.h"
+#include "script/check/checker_source.h"
 
 #include <algorithm>
 #include <tuple>

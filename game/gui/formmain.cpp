@@ -1,4 +1,4 @@
-#include "game/formmain.h"
+#include "game/gui/formmain.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <exception>
 
-#include "game/formhigh.h"
-#include "game/formname.h"
-#include "game/formteile.h"
-#include "game/formueber.h"
-#include "game/hersteller.h"
+#include "game/gui/formhigh.h"
+#include "game/gui/formname.h"
+#include "game/gui/formteile.h"
+#include "game/gui/formueber.h"
+#include "game/gui/hersteller.h"
 #include "pictures/pictures.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"

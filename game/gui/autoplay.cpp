@@ -1,4 +1,4 @@
-#include "game/autoplay.h"
+#include "game/gui/autoplay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -7,9 +7,9 @@
 #include <QMouseEvent>
 
 #include "game/autospieler.h"
-#include "game/formhigh.h"
-#include "game/formmain.h"
-#include "game/formname.h"
+#include "game/gui/formhigh.h"
+#include "game/gui/formmain.h"
+#include "game/gui/formname.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
 #include "widgets/nqbutton.h"

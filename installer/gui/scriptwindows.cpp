@@ -1,4 +1,4 @@
-#include "installer/scriptwindows.h"
+#include "installer/gui/scriptwindows.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -17,7 +17,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "installer/controlwidgets.h"
+#include "installer/gui/controlwidgets.h"
 #include "package/xmlbitmap.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"

@@ -1,4 +1,4 @@
-#include "game/formueber.h"
+#include "game/gui/formueber.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -6,8 +6,8 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "game/formteile.h"
-#include "game/hersteller.h"
+#include "game/gui/formteile.h"
+#include "game/gui/hersteller.h"
 #include "pictures/pictures.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
