@@ -5,8 +5,11 @@
 #include <QProcess>
 #include <fstream>
 
+#include "installer/installactions.h"
 #include "installer/installer_run.h"
+#include "package/setuppackage.h"
 #include "platform/registry.h"
+#include "support/boxrecorder.h"
 #include "support/filetree.h"
 
 namespace nirq {
@@ -23,14 +26,14 @@ struct Result {
 };
 
 Result runDeinstaller(const testing::InstallerRun& sandbox, const fs::path& program, QStringList arguments,
-                      const char* answer = "yes") {
+                      const char* answer = "yes", int timeoutMs = 30'000) {
     QProcessEnvironment environment = const_cast<testing::InstallerRun&>(sandbox).environment();
     environment.insert(QStringLiteral("NIRQ_ANSWER"), QString::fromLatin1(answer));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QString::fromStdString(program.string()), arguments);
     Result result;
-    if (!process.waitForFinished(30'000)) {
+    if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
         return result;
@@ -104,6 +107,75 @@ TEST(Deinstaller, UnreadableDataAndWrongSettingsAreReported) {
     result = runDeinstaller(sandbox, folder / "deinstaller", {}, "vielleicht");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.errors.find("NIRQ_ANSWER"), std::string::npos);
+}
+
+// Uninstall data of one installed file, App/a.txt, as the installer writes it.
+std::string installOneFile(const testing::InstallerRun& sandbox) {
+    TXML package;
+    package.LoadFromBytes(encodeTree(makeSetupPackage("main() { }", {{"a", std::string("eins")}})),
+                          "setup.nqsp");
+    UninstallList list;
+    testing::SilentMessages messages;
+    InstallActions actions(package, list, messages);
+    const fs::path app = sandbox.home().home() / "App";
+    actions.InstallFile("xml.binfiles.file[1].bin", (app / "a.txt").string());
+    actions.AddToUninstallData("programm", "Firma 1.0");
+    actions.SaveUninstallData((app / "deinstall.dat").string());
+    return readFile(app / "deinstall.dat");
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string utf16(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (const char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST(Deinstaller, DamagedDataRemovesNothingAndSaysSo) {
+    testing::InstallerRun sandbox;
+    const fs::path app = sandbox.home().home() / "App";
+    const fs::path data = app / "deinstall.dat";
+    const std::string valid = installOneFile(sandbox);
+    const struct {
+        const char* what;
+        std::string bytes;  // the data; empty with `toZero`
+        bool toZero = false;
+    } cases[] = {
+        {"empty", ""},
+        {"UTF-16", utf16(valid)},
+        {"lines ended by CR alone", replaced(valid, "\r\n", "\r")},
+        {"garbage", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\x00[dateien]", 24)},
+        {"a [programm] header only", "[programm]\r\nFirma 1.0\r\n"},
+        {"blanks around lines", " " + replaced(valid, "\r\n", " \r\n ")},
+        {"upper-case section names",
+         replaced(replaced(valid, "[dateien]", "[DATEIEN]"), "[ordner]", "[ORDNER]")},
+        {"cut before [dateien]", valid.substr(0, valid.find("[dateien]"))},
+        {"a symbolic link to /dev/zero", "", true},
+    };
+    for (const auto& c : cases) {
+        fs::remove(data);
+        if (c.toZero) {
+            fs::create_symlink("/dev/zero", data);
+        } else {
+            std::ofstream(data, std::ios::binary) << c.bytes;
+        }
+        const Result result = runDeinstaller(sandbox, NIRQ_DEINSTALLER_BINARY,
+                                             {QString::fromStdString(data.string())}, "yes", 10'000);
+        EXPECT_EQ(result.exitCode, 1) << c.what << ": " << result.boxes;
+        EXPECT_EQ(readFile(app / "a.txt"), "eins") << c.what;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(data))) << c.what;
+        EXPECT_NE(result.boxes.find("[Fehler] Die Deinstallationsdaten"), std::string::npos)
+            << c.what << ": " << result.boxes;
+    }
 }
 
 }  // namespace
