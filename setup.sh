@@ -13,6 +13,8 @@ tool_packages=(
   libxcb1-dev
   # sound output
   libsdl2-dev
+  # SHA-256 of packed and installed files (libcrypto)
+  libssl-dev
   # cpack -G DEB finds the package's library dependencies with dpkg-shlibdeps
   dpkg-dev
 )

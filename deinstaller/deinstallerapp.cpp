@@ -4,14 +4,15 @@
 #include <QString>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "deinstaller/removal.h"
 #include "deinstaller/uninstallrecord.h"
+#include "installer/installmanifest.h"
 #include "platform/codepage.h"
-#include "platform/filecontent.h"
 #include "platform/knownfolders.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
@@ -52,21 +53,72 @@ QString listed(const std::vector<std::string>& lines) {
     return text;
 }
 
-int removeAfterAsking(const fs::path& dataFile) {
-    int error = 0;
-    const std::optional<std::string> bytes = readWholeFile(dataFile, error);
+QString unreadableReason(int error) {
+    switch (error) {
+        case ELOOP:
+            return QStringLiteral(u"Sie sind eine symbolische Verkn\u00FCpfung");
+        case EINVAL:
+            return QStringLiteral(u"Sie sind keine gew\u00F6hnliche Datei");
+        case EFBIG:
+            return QStringLiteral(u"Sie sind gr\u00F6\u00DFer, als Deinstallationsdaten je werden");
+        default:
+            return ansiToQString(systemErrorText(error));
+    }
+}
+
+// Reads and checks the uninstall data; nullopt when it cannot be used (the box said why).
+std::optional<SealedUninstallData> readData(const fs::path& dataFile) {
     const QString shownFile = ansiToQString(displayPath(dataFile));
-    if (!bytes) {
-        showBox(error == ENOENT
-                    ? QStringLiteral(u"Die Deinstallationsdaten \u201E%1\u201C wurden nicht gefunden.")
-                          .arg(shownFile)
-                    : QStringLiteral(
-                          u"Die Deinstallationsdaten \u201E%1\u201C k\u00F6nnen nicht gelesen werden: %2.")
-                          .arg(shownFile, ansiToQString(systemErrorText(error))),
+    int error = 0;
+    const std::optional<std::string> bytes = readUninstallDataFile(dataFile, error);
+    if (!bytes && error == ENOENT) {
+        showBox(
+            QStringLiteral(u"Die Deinstallationsdaten \u201E%1\u201C wurden nicht gefunden.").arg(shownFile),
+            "Fehler", MessageIcon::Error);
+        return std::nullopt;
+    }
+    std::string why;
+    std::optional<SealedUninstallData> data = bytes ? openUninstallData(*bytes, &why) : std::nullopt;
+    if (!data) {
+        showBox(QStringLiteral(u"Die Deinstallationsdaten \u201E%1\u201C k\u00F6nnen nicht verwendet werden: "
+                               u"%2. Es wurde nichts entfernt.")
+                    .arg(shownFile, bytes ? ansiToQString(why) : unreadableReason(error)),
                 "Fehler", MessageIcon::Error);
+    }
+    return data;
+}
+
+QString finalText(const QString& program, const RemovalReport& report) {
+    QString text = report.failed.empty()
+                       ? QStringLiteral(u"%1 wurde entfernt.").arg(program)
+                       : QStringLiteral(u"%1 konnte nicht vollst\u00E4ndig entfernt werden:").arg(program) +
+                             listed(report.failed);
+    if (!report.changed.empty()) {
+        text += QStringLiteral(u"\rDiese Dateien wurden nach der Installation ver\u00E4ndert und bleiben:") +
+                listed(report.changed);
+    }
+    if (!report.foreign.empty()) {
+        text += QStringLiteral(u"\rDies hat nicht die Installation angelegt; es bleibt:") +
+                listed(report.foreign);
+    }
+    if (!report.left.empty()) {
+        text += QStringLiteral(u"\rDiese Ordner enthalten noch andere Dateien und bleiben:") +
+                listed(report.left);
+    }
+    if (!report.failed.empty()) {
+        text += QStringLiteral(
+            u"\rDie Deinstallationsdaten bleiben, damit ein neuer Versuch den Rest "
+            u"entfernen kann.");
+    }
+    return text;
+}
+
+int removeAfterAsking(const fs::path& dataFile) {
+    const std::optional<SealedUninstallData> data = readData(dataFile);
+    if (!data) {
         return kFailed;
     }
-    const UninstallRecord record = parseUninstallRecord(*bytes);
+    const UninstallRecord record = parseUninstallRecord(data->listText);
     const QString program =
         record.programName().empty() ? QStringLiteral("das Programm") : ansiToQString(record.programName());
     const MessageAnswer answer = applicationMessages().showMessage(
@@ -76,16 +128,12 @@ int removeAfterAsking(const fs::path& dataFile) {
     if (answer != MessageAnswer::Yes) {
         return kDeclined;
     }
-    const RemovalReport report = removeInstallation(record, dataFile);
-    QString text = report.failed.empty()
-                       ? QStringLiteral(u"%1 wurde entfernt.").arg(program)
-                       : QStringLiteral(u"%1 konnte nicht vollst\u00E4ndig entfernt werden:").arg(program) +
-                             listed(report.failed);
-    if (!report.left.empty()) {
-        text += QStringLiteral(u"\rDiese Ordner enthalten noch andere Dateien und bleiben:") +
-                listed(report.left);
-    }
-    showBox(text, "Deinstallation", report.failed.empty() ? MessageIcon::Information : MessageIcon::Error);
+    // Drive letters and the registry are those of the installation's prefix, whatever this
+    // process was started with.
+    ::setenv("NIRQ_PREFIX", data->manifest.prefix.c_str(), 1);
+    const RemovalReport report = removeInstallation(record, data->manifest, dataFile);
+    showBox(finalText(program, report), "Deinstallation",
+            report.failed.empty() ? MessageIcon::Information : MessageIcon::Error);
     return report.failed.empty() ? kRemoved : kFailed;
 }
 

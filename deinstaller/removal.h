@@ -1,31 +1,46 @@
 #pragma once
-// Removing an installation as its uninstall data lists it: the files and links of "dateien",
-// then the folders of "ordner" deepest first and only when empty, then the registry values of
-// "registrywerte" and the keys of "registry" when they hold nothing more, finally the uninstall
-// data itself and its folder when empty.
+// Removing an installation: only what it made, as its record in the uninstall data proves
+// (installer/installmanifest.h), never what the sections' lines merely name.
 //
-// Paths are resolved as the installer resolved them (drive letters, bound letters, native
-// paths). Nothing is followed out of what the installation made: a symbolic link that stands
-// where a listed file or folder was is removed as a link, and a path that leads through a
-// symbolic link inside a folder the installation made (or the folder of the uninstall data) is
-// left alone and reported.
+// 1. Files and launchers the installation made go when their size and SHA-256 are still those
+//    it wrote; a changed one stays and is named. What stood there before the installation
+//    replaced it stays too.
+// 2. A line that the script added to "dateien" or "ordner" is removed only when it lies inside
+//    a folder that the installation made; anything else it names stays and is named.
+// 3. Folders the installation made go deepest first, each only when empty.
+// 4. Registry values the installation wrote go (a value it replaced stays), and a value that the
+//    script added to "registrywerte" goes only below a key the installation made; then the keys
+//    it made, when they hold nothing more. The lines of "registry" name keys and remove nothing.
+// 5. Last the uninstall data and the folders holding it that the installation made, but only
+//    when nothing failed, so that a second run can try again.
+//
+// Paths are resolved in the installation's prefix without creating anything there. Nothing is
+// followed out of what the installation made: its files and folders are reached one name at a
+// time through no symbolic link that was not there when it wrote them.
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "deinstaller/uninstallrecord.h"
+#include "installer/installmanifest.h"
 
 namespace nirq {
 
 struct RemovalReport {
-    // Folders that still hold files of someone else's, as the uninstall data names them.
+    // Folders of the installation that still hold someone else's files, as the data names them.
     std::vector<std::string> left;
-    // What could not be removed, one Windows-1252 sentence each.
+    // Files of the installation that changed since; they stay.
+    std::vector<std::string> changed;
+    // What the uninstall data names but the installation did not make; it stays.
+    std::vector<std::string> foreign;
+    // What could not be removed, one Windows-1252 sentence each. Then the data stays.
     std::vector<std::string> failed;
 };
 
-// `dataFile` is the native path of the uninstall data that `record` was read from.
-RemovalReport removeInstallation(const UninstallRecord& record, const std::filesystem::path& dataFile);
+// `dataFile` is the native path of the uninstall data that `record` and `manifest` were read
+// from. The installation's prefix must be the process's prefix.
+RemovalReport removeInstallation(const UninstallRecord& record, const InstallManifest& manifest,
+                                 const std::filesystem::path& dataFile);
 
 }  // namespace nirq

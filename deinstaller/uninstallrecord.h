@@ -1,7 +1,9 @@
 #pragma once
-// The uninstall data "deinstall.dat" as the deinstaller reads it: Windows-1252 lines ended by
-// CR LF (a lone LF is taken too), sections headed "[name]"; empty lines and, before the first
-// section, lines starting with "//" are ignored. Within a section the lines keep their order in the file.
+// The sections of the uninstall data "deinstall.dat" as the deinstaller reads them, once the
+// data has proved whole (installer/installmanifest.h, openUninstallData): Windows-1252 lines
+// ended by CR LF (a lone LF is taken too), sections headed "[name]"; empty lines and, before the
+// first section, lines starting with "//" are ignored. Within a section the lines keep their
+// order in the file.
 
 #include <map>
 #include <string>

@@ -1,5 +1,9 @@
 #include "installer/installactions.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QString>
 #include <algorithm>
 #include <filesystem>
@@ -8,11 +12,14 @@
 #include <vector>
 
 #include "installer/journal.h"
+#include "package/setuppackage.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
+#include "platform/filecontent.h"
 #include "platform/knownfolders.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/sha256.h"
 #include "platform/shell.h"
 #include "platform/shortcut.h"
 #include "script/script_error.h"
@@ -73,42 +80,60 @@ FileMode modeForContent(std::string_view head) {
     return script || elf ? FileMode::Executable : FileMode::Regular;
 }
 
-// Copies the whole content into the writer: inside the kernel from the package file where there
-// is one (as cp does), otherwise through a small buffer, so that a large file never sits in
-// memory as a whole.
-bool copyContent(TXMLStream& content, AtomicFileWriter& writer) {
-    if (const std::optional<TXMLStream::FilePlace> place = content.filePlace()) {
-        return writer.copyFrom(place->descriptor, place->offset, static_cast<std::uint64_t>(content.size()));
-    }
-    std::vector<char> buffer(128 << 10);
+// Copies the whole content into the writer and the digest through one buffer: each byte is read
+// from the package once, and a large file never sits in memory as a whole.
+bool copyContent(TXMLStream& content, AtomicFileWriter& writer, Sha256& digest) {
+    std::vector<char> buffer(1 << 20);
     content.seek(0);
     for (;;) {
         const qint64 got = content.read(buffer.data(), static_cast<qint64>(buffer.size()));
         if (got <= 0) {
             return got == 0;
         }
-        if (!writer.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+        const std::string_view piece(buffer.data(), static_cast<std::size_t>(got));
+        digest.update(piece);
+        if (!writer.write(piece)) {
             return false;
         }
     }
 }
 
-// Writes the content to `target` through a temporary file; on failure gives the reason.
-std::optional<std::string> writeContent(TXMLStream& content, const fs::path& target) {
+struct WrittenContent {
+    std::optional<std::string> failure;  // the reason, when nothing was written
+    bool damaged = false;                // the content does not match the package's digest
+    std::string sha256;
+};
+
+// Writes the content to `target` through a temporary file, which becomes the target only when
+// it is complete and matches the digest the package keeps for it, if any.
+WrittenContent writeContent(TXMLStream& content, const fs::path& target,
+                            const std::optional<std::string>& expected) {
     char head[4] = {};
     const qint64 got = content.read(head, sizeof head);
     const std::string_view headBytes(head, static_cast<std::size_t>(std::clamp<qint64>(got, 0, sizeof head)));
     AtomicFileWriter writer(target, modeForContent(headBytes));
-    const bool copied = got >= 0 && writer.open() && copyContent(content, writer);
+    Sha256 digest;
+    const bool copied = got >= 0 && writer.open() && copyContent(content, writer, digest);
+    WrittenContent written;
     // The bytes copied must all be those of the package that was opened, not another's.
     if (!content.fileUnchanged()) {
-        return qstringToAnsi(
+        written.failure = qstringToAnsi(
             QStringLiteral(u"Das Installationspaket wurde w\u00E4hrend der Installation ver\u00E4ndert"));
+        return written;
+    }
+    if (copied) {
+        written.sha256 = digest.hexDigest();
+        if (expected && !(isSha256Hex(*expected) && sameSha256(*expected, written.sha256))) {
+            written.damaged = true;
+            written.failure = "";
+            return written;
+        }
     }
     if (copied && writer.commit()) {
-        return std::nullopt;
+        return written;
     }
-    return writer.error().empty() ? kUnreadablePackage : writer.error();
+    written.failure = writer.error().empty() ? kUnreadablePackage : writer.error();
+    return written;
 }
 
 bool hasControlCharacters(std::string_view text) {
@@ -118,19 +143,67 @@ bool hasControlCharacters(std::string_view text) {
     });
 }
 
+// A text for a message, its control characters shown as "?".
+QString shownName(std::string_view name) {
+    std::string shown(name);
+    for (char& c : shown) {
+        c = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    }
+    return ansiToQString(shown);
+}
+
 // A name with a line break would become several lines of the uninstall data, naming folders
 // that the installation never made; other control characters have no business in names.
 void refuseControlCharacters(std::string_view name, const char16_t* what) {
     if (hasControlCharacters(name)) {
-        std::string shown(name);
-        for (char& c : shown) {
-            c = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-        }
         throw ScriptError(
-            qstringToAnsi(QString::fromUtf16(what).arg(ansiToQString(shown)) +
+            qstringToAnsi(QString::fromUtf16(what).arg(shownName(name)) +
                           QStringLiteral(u" enth\u00E4lt Steuerzeichen (etwa einen Zeilenumbruch) "
                                          u"und wird nicht angelegt.")));
     }
+}
+
+// A line of the uninstall data must also not read as a section header: the lines below it
+// would move into that section.
+void refuseUnsafeLine(std::string_view line, const char16_t* what) {
+    refuseControlCharacters(line, what);
+    if (readsAsSectionHeader(line)) {
+        throw ScriptError(qstringToAnsi(QString::fromUtf16(what).arg(shownName(line)) +
+                                        QStringLiteral(u" s\u00E4he in den Deinstallationsdaten wie der Kopf "
+                                                       u"eines Abschnitts aus und wird nicht angelegt.")));
+    }
+}
+
+// A path without a separator at its end.
+fs::path withoutTrailingSeparator(fs::path path) {
+    while (!path.has_filename() && path.has_relative_path()) {
+        path = path.parent_path();
+    }
+    return path;
+}
+
+// Where a file or folder lies, as the uninstall records it: absolute, its folder with every
+// symbolic link resolved, so that nothing placed there later can lead elsewhere. A folder that
+// does not exist is kept as written, made absolute.
+fs::path realLocation(const fs::path& path) {
+    std::error_code failed;
+    const fs::path absolute = withoutTrailingSeparator(fs::absolute(path, failed).lexically_normal());
+    if (failed || absolute == absolute.root_path()) {
+        return absolute;
+    }
+    const fs::path folder = fs::canonical(absolute.parent_path(), failed);
+    return failed ? absolute : folder / absolute.filename();
+}
+
+bool somethingAt(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The bytes of a small file written by the installer (a launcher), for its digest.
+std::optional<std::string> smallFileBytes(const fs::path& file) {
+    int error = 0;
+    return readWholeFile(file, error);
 }
 
 }  // namespace
@@ -161,37 +234,67 @@ void InstallActions::EnsureDirectories(std::string_view path) {
         if (journal_) {
             journal_->folderCreating(folder);
         }
-        fs::create_directory(folder, failed);  // a failure shows when the file is written
-        uninstall_.addLine(kFolderSection, prefix);
+        if (fs::create_directory(folder, failed) && !manifest_.hasFolder(realLocation(folder))) {
+            manifest_.folders.push_back({realLocation(folder), std::string(prefix)});
+        }
+        uninstall_.addLine(kFolderSection, prefix);  // a failure shows when the file is written
     }
 }
 
 void InstallActions::InstallFile(std::string_view packagePath, std::string_view targetFile) {
-    refuseControlCharacters(targetFile, u"Der Dateiname \u201E%1\u201C");
+    refuseUnsafeLine(targetFile, u"Der Dateiname \u201E%1\u201C");
     const std::unique_ptr<TXMLStream> content = package_.GetStream(package_.Root(), packagePath);
     if (!content) {
         throw ScriptError(
             message(u"Das Installationspaket enth\u00E4lt unter \u201E%1\u201C keine Datei.", packagePath));
     }
+    const std::optional<std::string> expected =
+        storedDigest(package_, *package_.FindAttribute(package_.Root(), packagePath));
     EnsureDirectories(targetFile.substr(0, lastSeparatorEnd(targetFile)));
 
     const fs::path target = nativePath(targetFile);
     if (target.empty()) {
         throwCannotCreate(targetFile, kEmptyName);
     }
+    const bool existedBefore = somethingAt(target);
     if (journal_) {
         journal_->fileWriting(target);
     }
-    if (const std::optional<std::string> failure = writeContent(*content, target)) {
-        throwCannotCreate(targetFile, *failure);
+    const WrittenContent written = writeContent(*content, target, expected);
+    if (written.damaged) {
+        throw ScriptError(qstringToAnsi(
+            QStringLiteral(
+                u"Das Installationspaket ist besch\u00E4digt: Der Inhalt unter \u201E%1\u201C (f\u00FCr "
+                u"\u201E%2\u201C) stimmt nicht mit seiner Pr\u00FCfsumme \u00FCberein.")
+                .arg(ansiToQString(packagePath), ansiToQString(targetFile))));
+    }
+    if (written.failure) {
+        throwCannotCreate(targetFile, *written.failure);
     }
     uninstall_.addLine(kFileSection, targetFile);
+    recordFile(target, targetFile, existedBefore, static_cast<std::uint64_t>(content->size()),
+               written.sha256);
+}
+
+void InstallActions::recordFile(const fs::path& target, std::string_view line, bool existedBefore,
+                                std::uint64_t size, std::string sha256) {
+    const fs::path real = realLocation(target);
+    installedThisRun_.insert(real);
+    if (ManifestFile* known = manifest_.findFile(real)) {
+        // Written again: the first write tells whether something was there before.
+        known->size = size;
+        known->sha256 = std::move(sha256);
+        known->line = std::string(line);
+        return;
+    }
+    manifest_.files.push_back({real, size, std::move(sha256), std::string(line), existedBefore});
 }
 
 void InstallActions::createLink(std::string_view linkFile, std::string_view target) {
-    refuseControlCharacters(linkFile, u"Der Name der Verkn\u00FCpfung \u201E%1\u201C");
+    refuseUnsafeLine(linkFile, u"Der Name der Verkn\u00FCpfung \u201E%1\u201C");
     EnsureDirectories(linkFile);
     const fs::path link = nativePath(linkFile);
+    const bool existedBefore = !link.empty() && somethingAt(link);
     if (journal_ && !link.empty()) {
         journal_->fileWriting(link);
     }
@@ -206,6 +309,8 @@ void InstallActions::createLink(std::string_view linkFile, std::string_view targ
         return;
     }
     uninstall_.addLine(kFileSection, linkFile);
+    const std::string written = smallFileBytes(link).value_or(std::string());
+    recordFile(link, linkFile, existedBefore, written.size(), sha256Hex(written));
 }
 
 bool InstallActions::SetLinkIcon(std::string_view linkFile, std::string_view iconFile) {
@@ -232,7 +337,15 @@ bool InstallActions::rewriteLauncher(std::string_view linkFile, std::string_view
     if (journal_) {
         journal_->fileWriting(link);
     }
-    return setLauncherValue(link, key, value);
+    if (!setLauncherValue(link, key, value)) {
+        return false;
+    }
+    if (ManifestFile* made = manifest_.findFile(realLocation(link))) {
+        const std::string written = smallFileBytes(link).value_or(std::string());
+        made->size = written.size();
+        made->sha256 = sha256Hex(written);
+    }
+    return true;
 }
 
 void InstallActions::failRegistryWrite(const std::string& reason) {
@@ -248,12 +361,29 @@ void InstallActions::failRegistryWrite(const std::string& reason) {
 
 void InstallActions::WriteRegistryString(std::string_view valuePath, std::string_view text) {
     const RegistryValuePath split = splitRegistryValuePath(valuePath);
+    const std::string keyLine = split.rootName + "\\" + split.keyPath;
+    // The uninstall data records the key and the whole value path as lines; neither may break
+    // into several lines or read as a section header.
     if (hasControlCharacters(split.rootName)) {
         failRegistryWrite(message(u"Ung\u00FCltiger Name der Wurzel: %1", split.rootName));
         return;
     }
+    if (hasControlCharacters(split.valueName)) {
+        failRegistryWrite(message(u"Ung\u00FCltiger Name des Werts: %1", split.valueName));
+        return;
+    }
+    if (readsAsSectionHeader(keyLine) || readsAsSectionHeader(valuePath)) {
+        failRegistryWrite(qstringToAnsi(
+            QStringLiteral(
+                u"Der Pfad \u201E%1\u201C s\u00E4he in den Deinstallationsdaten wie der Kopf eines "
+                u"Abschnitts aus")
+                .arg(ansiToQString(valuePath))));
+        return;
+    }
     std::string error;
-    const auto journal = [this, &split](const RegistryWriteUndo& undo) {
+    RegistryWriteUndo made;
+    const auto journal = [this, &split, &made](const RegistryWriteUndo& undo) {
+        made = undo;
         if (journal_) {
             journal_->registryWriting(split.root, *RegistryHive::splitKeyPath(split.keyPath), split.valueName,
                                       undo);
@@ -263,8 +393,19 @@ void InstallActions::WriteRegistryString(std::string_view valuePath, std::string
         failRegistryWrite(error);
         return;
     }
-    uninstall_.addLine(kRegistrySection, split.rootName + "\\" + split.keyPath);
+    uninstall_.addLine(kRegistrySection, keyLine);
     uninstall_.addLine(kRegistryValueSection, valuePath);
+    recordRegistryWrite(split, made);
+}
+
+void InstallActions::recordRegistryWrite(const RegistryValuePath& value, const RegistryWriteUndo& made) {
+    const std::vector<std::string> key = *RegistryHive::splitKeyPath(value.keyPath);
+    if (made.newKey && !manifest_.hasKey(value.root, *made.newKey)) {
+        manifest_.keys.push_back({value.root, *made.newKey});
+    }
+    if (!manifest_.findValue(value.root, key, value.valueName)) {
+        manifest_.values.push_back({value.root, key, value.valueName, made.oldText.has_value()});
+    }
 }
 
 void InstallActions::ShellExecute(std::string_view file, std::string_view parameters,
@@ -275,20 +416,84 @@ void InstallActions::ShellExecute(std::string_view file, std::string_view parame
 
 void InstallActions::AddToUninstallData(std::string_view section, std::string_view line) {
     refuseControlCharacters(section, u"Der Abschnitt \u201E%1\u201C der Deinstallationsdaten");
-    refuseControlCharacters(line, u"Die Zeile \u201E%1\u201C der Deinstallationsdaten");
+    if (section == kManifestSection || section == kChecksumSection) {
+        throw ScriptError(
+            message(u"Der Abschnitt \u201E%1\u201C der Deinstallationsdaten geh\u00F6rt dem "
+                    u"Installationsprogramm; ein Skript kann dort nichts eintragen.",
+                    section));
+    }
+    refuseUnsafeLine(line, u"Die Zeile \u201E%1\u201C der Deinstallationsdaten");
     uninstall_.addLine(section, line);
 }
 
 void InstallActions::SaveUninstallData(std::string_view file) {
     refuseControlCharacters(file, u"Der Dateiname \u201E%1\u201C");
     const fs::path target = nativePath(file);
-    if (journal_ && !target.empty()) {
+    if (target.empty()) {
+        throwCannotCreate(file, kEmptyName);
+    }
+    const fs::path real = realLocation(target);
+    const bool existedBefore = somethingAt(target);
+    const bool earlierData = !installedThisRun_.contains(real) && takeOverEarlierInstallation(target);
+    // The data never lists itself; the deinstaller removes the file it reads at the end.
+    std::erase_if(manifest_.files, [&](const ManifestFile& made) { return made.path == real; });
+    std::error_code failed;
+    manifest_.prefix = withoutTrailingSeparator(fs::absolute(prefixFolder(), failed).lexically_normal());
+    const std::string text = sealUninstallData(uninstall_.text(), manifest_);
+    if (journal_) {
         journal_->fileWriting(target);
     }
+    // Atomic, not flushed to the disk: like the installed files it lists, whose loss in a crash
+    // it could not prevent.
     std::string error;
-    if (target.empty() || !uninstall_.save(target, &error)) {
-        throwCannotCreate(file, error.empty() ? kEmptyName : error);
+    if (!writeFileAtomically(target, text, FileMode::Regular, false, &error)) {
+        throwCannotCreate(file, error);
     }
+    // Data saved here and later elsewhere is a file of the installation like the others.
+    installedThisRun_.erase(real);
+    manifest_.files.push_back({real, text.size(), sha256Hex(text), "", existedBefore && !earlierData});
+}
+
+bool InstallActions::takeOverEarlierInstallation(const fs::path& dataFile) {
+    int error = 0;
+    const std::optional<std::string> bytes = readUninstallDataFile(dataFile, error);
+    std::optional<SealedUninstallData> earlier = bytes ? openUninstallData(*bytes) : std::nullopt;
+    if (!earlier) {
+        return false;
+    }
+    InstallManifest& made = earlier->manifest;
+    for (ManifestFolder& folder : made.folders) {
+        struct stat info {};
+        if (!manifest_.hasFolder(folder.path) && ::lstat(folder.path.c_str(), &info) == 0 &&
+            S_ISDIR(info.st_mode)) {
+            manifest_.folders.push_back(std::move(folder));
+        }
+    }
+    for (ManifestFile& file : made.files) {
+        if (ManifestFile* again = manifest_.findFile(file.path)) {
+            again->existedBefore = again->existedBefore && file.existedBefore;
+        } else if (somethingAt(file.path)) {
+            manifest_.files.push_back(std::move(file));
+        }
+    }
+    // Registry entries belong to the registry of the earlier installation's prefix.
+    std::error_code failed;
+    if (made.prefix != withoutTrailingSeparator(fs::absolute(prefixFolder(), failed).lexically_normal())) {
+        return true;
+    }
+    for (ManifestKey& key : made.keys) {
+        if (!manifest_.hasKey(key.root, key.key)) {
+            manifest_.keys.push_back(std::move(key));
+        }
+    }
+    for (ManifestValue& value : made.values) {
+        if (ManifestValue* again = manifest_.findValue(value.root, value.key, value.name)) {
+            again->existedBefore = again->existedBefore && value.existedBefore;
+        } else {
+            manifest_.values.push_back(std::move(value));
+        }
+    }
+    return true;
 }
 
 std::string InstallActions::getProgramFilesDir() {

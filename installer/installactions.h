@@ -5,14 +5,23 @@
 // system through nativePath, and the uninstall data records them as written.
 //
 // Failures that end the script run (a file that cannot be written, a package path that names
-// nothing) throw ScriptError; the rest are reported through message boxes, as the script's
-// users expect, and the script goes on.
+// nothing, a packed file that does not match its checksum) throw ScriptError; the rest are
+// reported through message boxes, as the script's users expect, and the script goes on.
+//
+// Beside the uninstall list the actions keep the installation's own record of what they made
+// (installmanifest.h): folders, files and launchers with their size and SHA-256, registry keys
+// and values. SaveUninstallData seals it into the uninstall data. Saving over the uninstall
+// data of an earlier installation takes over what that one made and is still there, so that
+// installing twice and uninstalling once removes it all.
 
 #include <cstdint>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "installer/installmanifest.h"
 #include "installer/uninstalllist.h"
 #include "package/xml.h"
 #include "platform/messages.h"
@@ -60,16 +69,25 @@ public:
     // last separator is never created.
     void EnsureDirectories(std::string_view path);
 
+    // What the installation made so far, as SaveUninstallData records it.
+    const InstallManifest& manifest() const { return manifest_; }
+
 private:
     void failRegistryWrite(const std::string& reason);
     bool rewriteLauncher(std::string_view linkFile, std::string_view key, const std::string& value);
+    void recordFile(const std::filesystem::path& target, std::string_view line, bool existedBefore,
+                    std::uint64_t size, std::string sha256);
+    void recordRegistryWrite(const RegistryValuePath& value, const RegistryWriteUndo& made);
+    // Takes over what the earlier installation whose uninstall data lies at `dataFile` made.
+    bool takeOverEarlierInstallation(const std::filesystem::path& dataFile);
 
     const TXML& package_;
     UninstallList& uninstall_;
     MessageSink& messages_;
     InstallJournal* journal_ = nullptr;
+    InstallManifest manifest_;
+    std::set<std::filesystem::path> installedThisRun_;  // by InstallFile and createLink
 };
-
 
 // The drive part of a path: "C:" for "C:\x"; "\\server\share" for "\\server\share\x" (the
 // whole text when nothing follows the share); "" otherwise.

@@ -9,11 +9,13 @@
 #include "installer/hostcatalogue.h"
 #include "installer/installfunctions.h"
 #include "installer/journal.h"
+#include "package/setuppackage.h"
 #include "package/xmlerror.h"
 #include "platform/codepage.h"
 #include "platform/errormessage.h"
 #include "platform/knownfolders.h"
 #include "platform/paths.h"
+#include "platform/sha256.h"
 #include "platform/termination.h"
 #include "script/engine.h"
 #include "script/script_error.h"
@@ -77,6 +79,11 @@ void throwIfTerminationRequested() {
     }
 }
 
+std::optional<std::string> scriptDigest(const TXML& package) {
+    const TXMLNode* script = package.FindAttribute(package.Root(), kScriptPath);
+    return script ? storedDigest(package, *script) : std::nullopt;
+}
+
 }  // namespace
 
 InstallerHost::InstallerHost(MessageSink& messages)
@@ -109,7 +116,14 @@ std::optional<std::string> InstallerHost::load(const std::filesystem::path& pack
     std::string script;
     try {
         XML1.LoadFromFile(packageFile);
-        script = XML1.GetText(XML1.Root(), "xml.program.text");
+        script = XML1.GetText(XML1.Root(), kScriptPath);
+        if (const std::optional<std::string> digest = scriptDigest(XML1);
+            digest && !(isSha256Hex(*digest) && sameSha256(*digest, sha256Hex(script)))) {
+            return qstringToAnsi(
+                QStringLiteral(u"Das Installationspaket \u201E%1\u201C ist besch\u00E4digt: "
+                               u"Das Programm stimmt nicht mit seiner Pr\u00FCfsumme \u00FCberein.")
+                    .arg(ansiToQString(displayPath(packageFile))));
+        }
         CInterpreter1.LoadProgram(script);
     } catch (const TXMLError& error) {
         return packageErrorText(packageFile, error);

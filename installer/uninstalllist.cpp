@@ -6,6 +6,10 @@
 
 namespace nirq {
 
+bool readsAsSectionHeader(std::string_view line) {
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
 UninstallList::UninstallList()
     : lines_{"// Informationen zur Deinstallation", "// Automatisch erzeugt von Nirq-Setup 2.0", ""} {}
 

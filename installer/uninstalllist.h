@@ -22,6 +22,10 @@ inline constexpr std::string_view kRegistryValueSection = "registrywerte";
 // Scripts add this one: its first line names the program for the uninstaller's question.
 inline constexpr std::string_view kProgramSection = "programm";
 
+// Whether a line would be read back as a section header "[name]". A recorded line must not be
+// one: the lines after it would move into another section.
+bool readsAsSectionHeader(std::string_view line);
+
 class UninstallList {
 public:
     UninstallList();

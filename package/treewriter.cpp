@@ -4,13 +4,17 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
+#include "platform/sha256.h"
 #include "platform/systemerror.h"
 #include "treeformat.h"
 
@@ -54,18 +58,42 @@ private:
             writeBytes(element.name);
         }
         const auto& attributes = element.attributes;
+        std::map<std::string, std::string> digests;  // of the attributes that a later one names
         for (std::size_t i = 0; i < attributes.size(); ++i) {
             const TreeAttribute& attribute = attributes[i];
             writeHeader(!attribute.name.empty(), true, false, false, i + 1 < attributes.size());
             if (!attribute.name.empty()) {
                 writeBytes(attribute.name);
             }
+            std::optional<Sha256> digest;
+            if (namedByLaterDigest(attributes, i)) {
+                digest.emplace();
+            }
             if (const auto* bytes = std::get_if<std::string>(&attribute.value)) {
-                writeBytes(*bytes);
+                writeBytes(*bytes, digest ? &*digest : nullptr);
+            } else if (const auto* file = std::get_if<FileContent>(&attribute.value)) {
+                writeFile(file->path, digest ? &*digest : nullptr);
             } else {
-                writeFile(std::get<FileContent>(attribute.value).path);
+                const std::string& named = std::get<Sha256Of>(attribute.value).attribute;
+                const auto found = digests.find(named);
+                if (found == digests.end()) {
+                    throw TreeWriteError("Die Pr\u00fcfsumme \u201e" + attribute.name +
+                                         "\u201c nennt kein Attribut \u201e" + named + "\u201c davor.");
+                }
+                writeBytes(found->second);
+            }
+            if (digest) {
+                digests[attribute.name] = digest->hexDigest();
             }
         }
+    }
+
+    static bool namedByLaterDigest(const std::vector<TreeAttribute>& attributes, std::size_t index) {
+        return std::any_of(attributes.begin() + static_cast<std::ptrdiff_t>(index) + 1, attributes.end(),
+                           [&](const TreeAttribute& later) {
+                               const auto* digest = std::get_if<Sha256Of>(&later.value);
+                               return digest && digest->attribute == attributes[index].name;
+                           });
     }
 
     void writeHeader(bool hasName, bool hasValue, bool hasAttributes, bool hasChildren, bool hasNext) {
@@ -91,12 +119,15 @@ private:
         put(head.data(), head.size());
     }
 
-    void writeBytes(const std::string& bytes) {
+    void writeBytes(const std::string& bytes, Sha256* digest = nullptr) {
         writeBlockHead(bytes.size(), "Ein Name oder Wert");
         put(bytes.data(), bytes.size());
+        if (digest) {
+            digest->update(bytes);
+        }
     }
 
-    void writeFile(const std::filesystem::path& path) {
+    void writeFile(const std::filesystem::path& path, Sha256* digest) {
         // Opened by its bytes: a name that is no UTF-8 would not survive a QString.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         QFile file;
@@ -115,6 +146,9 @@ private:
             }
             const auto count = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), length - copied);
             put(buffer.data(), count);
+            if (digest) {
+                digest->update(std::string_view(buffer.data(), count));
+            }
             copied += count;
         }
         if (copied != length || !file.atEnd()) {

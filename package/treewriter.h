@@ -18,8 +18,15 @@ struct FileContent {
     std::filesystem::path path;
 };
 
-// An attribute's value: bytes in memory, or the content of a file.
-using TreeValue = std::variant<std::string, FileContent>;
+// A value that is the SHA-256 of an earlier attribute of the same element, named here: 64
+// lower-case hexadecimal digits, computed from that attribute's bytes as they are written, so
+// that a file is read only once.
+struct Sha256Of {
+    std::string attribute;
+};
+
+// An attribute's value: bytes in memory, the content of a file, or the digest of another value.
+using TreeValue = std::variant<std::string, FileContent, Sha256Of>;
 
 struct TreeAttribute {
     std::string name;
@@ -38,7 +45,8 @@ struct TreeElement {
 };
 
 // A tree that cannot be written: a value file that cannot be read or has changed while being
-// read, a name or value longer than a block can hold, a target that refuses the bytes.
+// read, a name or value longer than a block can hold, a digest of an attribute that does not
+// come before it, a target that refuses the bytes.
 // what() is a German sentence in UTF-8.
 class TreeWriteError : public std::runtime_error {
 public:

@@ -64,18 +64,22 @@ std::filesystem::path prefixFolder() {
     return std::filesystem::path(environmentValue("HOME")) / ".local" / "share" / "nirq";
 }
 
-std::filesystem::path driveRoot(char letter) {
+namespace {
+
+std::filesystem::path driveFolder(char letter, bool create) {
     if (std::optional<std::filesystem::path> bound = boundDriveFolder(letter)) {
         return *bound;
     }
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     std::filesystem::path root = prefixFolder() / (std::string("drive_") + lower);
-    std::error_code ignored;  // a failure shows later, when the caller uses the path
-    std::filesystem::create_directories(root, ignored);
+    if (create) {
+        std::error_code ignored;  // a failure shows later, when the caller uses the path
+        std::filesystem::create_directories(root, ignored);
+    }
     return root;
 }
 
-std::filesystem::path nativePath(std::string_view scriptPath) {
+std::filesystem::path resolveScriptPath(std::string_view scriptPath, bool createDriveRoot) {
     if (scriptPath.empty()) {
         return {};
     }
@@ -84,12 +88,27 @@ std::filesystem::path nativePath(std::string_view scriptPath) {
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
 
     if (startsWithDrive(path)) {
-        return resolveBelow(driveRoot(static_cast<char>(path.at(0).unicode())), path.mid(2));
+        return resolveBelow(driveFolder(static_cast<char>(path.at(0).unicode()), createDriveRoot),
+                            path.mid(2));
     }
     if (backslashRoot) {
-        return resolveBelow(driveRoot('c'), path);
+        return resolveBelow(driveFolder('c', createDriveRoot), path);
     }
     return utf8Path(path);
+}
+
+}  // namespace
+
+std::filesystem::path driveRoot(char letter) {
+    return driveFolder(letter, true);
+}
+
+std::filesystem::path nativePath(std::string_view scriptPath) {
+    return resolveScriptPath(scriptPath, true);
+}
+
+std::filesystem::path existingNativePath(std::string_view scriptPath) {
+    return resolveScriptPath(scriptPath, false);
 }
 
 namespace {

@@ -34,6 +34,10 @@ std::filesystem::path driveRoot(char letter);
 // path with a drive letter meets a damaged drive table.
 std::filesystem::path nativePath(std::string_view scriptPath);
 
+// As nativePath, but a missing drive_<letter> folder is not created: the path then names
+// something that does not exist. For programs that only read or remove (the deinstaller).
+std::filesystem::path existingNativePath(std::string_view scriptPath);
+
 // A native path as a script sees it, exactly: its UTF-8 name in Windows-1252. An absolute path
 // that Windows-1252 cannot express (or with a "\" in a name) is given through the drive letter
 // bound to its deepest folder that needs one ("/home/Дмитрий/.local/opt" -> "Z:\.local\opt").

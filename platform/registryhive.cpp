@@ -145,6 +145,10 @@ void setError(std::string* error, std::size_t lineNumber, const char16_t* what) 
 
 }  // namespace
 
+bool sameRegistryName(std::string_view a, std::string_view b) {
+    return upperName(a) == upperName(b);
+}
+
 std::optional<std::vector<std::string>> RegistryHive::splitKeyPath(std::string_view keyPath) {
     if (!keyPath.empty() && keyPath.front() == '\\') {
         keyPath.remove_prefix(1);

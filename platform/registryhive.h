@@ -18,6 +18,9 @@
 
 namespace nirq {
 
+// Whether two key or value names are the same name to the registry (letter case aside).
+bool sameRegistryName(std::string_view a, std::string_view b);
+
 class RegistryHive {
 public:
     struct Value {

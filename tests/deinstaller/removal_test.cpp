@@ -1,145 +1,176 @@
+// Removing installations that the installer's host functions made, as a script makes them.
 #include "deinstaller/removal.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "support/ansi.h"
-#include "support/temporaryhome.h"
+#include "trust_support.h"
 
 namespace nirq {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ansi;
+using testing::InstallerSession;
 using testing::readFile;
+using testing::writeText;
 using Lines = std::vector<std::string>;
 
 class Removal : public ::testing::Test {
 protected:
     fs::path drive(const std::string& rest = "") const { return home_.prefix() / "drive_c" / rest; }
 
-    void file(const fs::path& path, const std::string& content = "x") {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << content;
-    }
-
-    // Writes the uninstall data into C:\Programme\Firma and removes what it lists.
-    RemovalReport remove(const std::string& sections) {
-        const fs::path data = drive("Programme/Firma/deinstall.dat");
-        file(data,
-             "// Informationen zur Deinstallation\r\n// Automatisch erzeugt von Nirq-Setup 2.0\r\n\r\n" +
-                 sections);
-        return removeInstallation(parseUninstallRecord(readFile(data)), data);
-    }
-
     testing::TemporaryHome home_;
+    const TreeElement package_ = testing::trustPackage({"eins", "zwei", "drei"});
 };
 
-TEST_F(Removal, RemovesWhatTheInstallationMadeAndLeavesFoldersWithForeignFiles) {
-    file(drive("Programme/Firma/a.txt"));
-    file(drive("Programme/Firma/bin/b"));
-    file(drive("Programme/Firma/eigen/brief.txt"), "vom Benutzer");
-    file(drive("Menue/Firma.desktop"));
-    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, "Software\\Firma", "Pfad", "C:\\x"));
+TEST_F(Removal, RemovesWhatTheInstallationMadeAndNamesWhatItLeaves) {
+    writeText(drive("Programme/Firma/alt.ini"), "vom Benutzer");  // replaced by the installation
     ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, "Software\\Firma", "Fremd", "bleibt"));
-    ASSERT_TRUE(writeRegistryString(RegistryRoot::LocalMachine, "Software\\Firma\\Neu", "Version", "1"));
+    {
+        InstallerSession session(package_);
+        session->InstallFile("xml.binfiles.file[1].bin", "C:\\Programme\\Firma\\a.txt");
+        session->InstallFile("xml.binfiles.file[2].bin", "C:\\Programme\\Firma\\bin\\b");
+        session->InstallFile("xml.binfiles.file[3].bin", "C:\\Programme\\Firma\\eigen\\c.txt");
+        session->InstallFile("xml.binfiles.file[3].bin", "C:\\Programme\\Firma\\alt.ini");
+        session->createLink("C:\\Menue\\Firma.desktop", "C:\\Programme\\Firma\\bin\\b");
+        session->WriteRegistryString("HKEY_CURRENT_USER\\Software\\Firma\\Pfad", "C:\\Programme\\Firma");
+        session->WriteRegistryString("HKEY_LOCAL_MACHINE\\Software\\Firma\\Neu\\Version", "1");
+        session->AddToUninstallData("programm", "Firma 1.0");
+        session->SaveUninstallData("C:\\Programme\\Firma\\deinstall.dat");
+    }
+    // The user's own file beside the installation's, and one of its files changed.
+    writeText(drive("Programme/Firma/eigen/brief.txt"), "vom Benutzer");
+    writeText(drive("Programme/Firma/bin/b"), "geaendert");
 
-    const RemovalReport report = remove(
-        "[ordner]\r\nC:\\Programme\\Firma\\bin\\\r\nC:\\Programme\\Firma\\eigen\\\r\nC:"
-        "\\Programme\\Firma\\\r\n"
-        "[dateien]\r\nC:\\Menue\\Firma.desktop\r\nC:\\Programme\\Firma\\bin\\b\r\nC:\\Programme\\Firma\\a."
-        "txt\r\n"
-        "C:\\Programme\\Firma\\schon-weg.txt\r\n"
-        "[registry]\r\nHKEY_LOCAL_MACHINE\\\\Software\\Firma\\Neu\r\nHKEY_CURRENT_USER\\\\Software\\Firma\r\n"
-        "[registrywerte]\r\nHKEY_LOCAL_MACHINE\\Software\\Firma\\Neu\\Version\r\n"
-        "HKEY_CURRENT_USER\\Software\\Firma\\Pfad\r\n[programm]\r\nFirma 1.0\r\n");
-
+    const testing::Uninstalled result = testing::uninstallWith(drive("Programme/Firma/deinstall.dat"));
+    ASSERT_EQ(result.refused, std::nullopt);
+    const RemovalReport& report = result.report;
     EXPECT_EQ(report.failed, Lines{});
-    EXPECT_EQ(report.left, (Lines{"C:\\Programme\\Firma\\eigen\\", "C:\\Programme\\Firma\\"}));
+    EXPECT_EQ(report.changed, Lines{"C:\\Programme\\Firma\\bin\\b"});
+    EXPECT_EQ(report.foreign, Lines{"C:\\Programme\\Firma\\alt.ini"});
+    EXPECT_EQ(report.left, (Lines{"C:\\Programme\\Firma\\bin\\", "C:\\Programme\\Firma\\eigen\\"}));
     EXPECT_EQ(readFile(drive("Programme/Firma/eigen/brief.txt")), "vom Benutzer");
-    EXPECT_FALSE(fs::exists(drive("Programme/Firma/bin")));
-    EXPECT_FALSE(fs::exists(drive("Programme/Firma/a.txt")));
-    EXPECT_FALSE(fs::exists(drive("Programme/Firma/deinstall.dat")));
-    EXPECT_FALSE(fs::exists(drive("Menue/Firma.desktop")));
-    EXPECT_TRUE(fs::exists(drive("Menue")));  // never listed: not the installation's
+    EXPECT_EQ(readFile(drive("Programme/Firma/bin/b")), "geaendert");
+    EXPECT_EQ(readFile(drive("Programme/Firma/alt.ini")), "drei");
+    // The folder of the uninstall data existed before: it stays; the menu folder the link made goes.
+    for (const char* gone :
+         {"Programme/Firma/a.txt", "Programme/Firma/eigen/c.txt", "Menue", "Programme/Firma/deinstall.dat"}) {
+        EXPECT_FALSE(fs::exists(drive(gone))) << gone;
+    }
     EXPECT_EQ(readRegistryString(RegistryRoot::CurrentUser, "Software\\Firma", "Pfad").value, std::nullopt);
     EXPECT_EQ(readRegistryString(RegistryRoot::CurrentUser, "Software\\Firma", "Fremd").value, "bleibt");
     EXPECT_FALSE(readRegistryString(RegistryRoot::LocalMachine, "Software\\Firma", "x").keyFound);
     EXPECT_TRUE(readRegistryString(RegistryRoot::LocalMachine, kProgramFilesKey, kProgramFilesValue).value);
 }
 
-TEST_F(Removal, AReinstallsDataFolderGoesWhenEmptyAndKeysListedWithoutValuesAreEmptied) {
-    file(drive("Programme/Firma/a.txt"));
-    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, "Software\\Firma", "Alt", "1"));
-    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, "", "Wurzelwert", "bleibt"));
+TEST_F(Removal, ReachesFoldersThroughBoundDriveLettersAndCreatesNoDriveRoot) {
     const fs::path bound = home_.root() / testing::utf8(u8"Дмитрий");
-    file(bound / "link.desktop");
+    fs::create_directories(bound);
     const std::string letter = scriptTextFromNative(bound);  // a bound drive letter
-
-    const RemovalReport report =
-        remove("[dateien]\r\nC:\\Programme\\Firma\\a.txt\r\n" + letter +
-               "\\link.desktop\r\n[registry]\r\nHKEY_CURRENT_USER\\\\Software\\Firma\r\n"
-               "HKEY_CURRENT_USER\\\\\r\n");
-    EXPECT_EQ(report.failed, Lines{});
-    EXPECT_EQ(report.left, Lines{});
-    EXPECT_FALSE(fs::exists(drive("Programme/Firma")));
-    EXPECT_TRUE(fs::exists(drive("Programme")));
-    EXPECT_FALSE(fs::exists(bound / "link.desktop"));
-    EXPECT_FALSE(readRegistryString(RegistryRoot::CurrentUser, "Software", "x").keyFound);
-    EXPECT_EQ(readRegistryString(RegistryRoot::CurrentUser, "", "Wurzelwert").value, "bleibt");
+    {
+        InstallerSession session(package_);
+        session->createLink(letter + "\\Firma.desktop", "/usr/bin/true");
+        session->InstallFile("xml.binfiles.file[1].bin", letter + "\\Firma\\a.txt");
+        session->SaveUninstallData(letter + "\\Firma\\deinstall.dat");
+    }
+    fs::remove_all(drive());
+    const testing::Uninstalled result = testing::uninstallWith(bound / "Firma/deinstall.dat");
+    EXPECT_EQ(result.report.failed, Lines{});
+    EXPECT_FALSE(fs::exists(bound / "Firma.desktop"));
+    EXPECT_FALSE(fs::exists(bound / "Firma"));
+    EXPECT_TRUE(fs::is_directory(bound));
+    EXPECT_FALSE(fs::exists(drive()));  // resolving paths made no drive root
 }
 
 TEST_F(Removal, NothingIsFollowedOutOfTheInstallation) {
     const fs::path outside = home_.root() / "draussen";
     const struct {
         const char* what;
-        std::function<void()> prepare;
-        std::string sections;
-        std::u8string_view failure;  // empty: none
+        std::function<void(InstallerSession&)> act;
+        std::function<void()> afterInstall;
+        Lines changed, foreign;
+        std::u8string_view failure;  // the start of the one failure, or none
     } cases[] = {
-        {"a listed file that became a link",
-         [&] { fs::create_symlink(outside / "wichtig.txt", drive("Programme/Firma/a.txt")); },
-         "[dateien]\r\nC:\\Programme\\Firma\\a.txt\r\n", u8""},
-        {"a folder the installation made that became a link",
-         [&] { fs::create_directory_symlink(outside, drive("Programme/Firma/daten")); },
-         "[ordner]\r\nC:\\Programme\\Firma\\daten\\\r\n[dateien]\r\nC:\\Programme\\Firma\\daten\\wichtig."
-         "txt\r\n",
-         u8"„C:\\Programme\\Firma\\daten\\wichtig.txt“ führt über die symbolische Verknüpfung"},
-        {"a folder beside the uninstall data that is a link",
-         [&] { fs::create_directory_symlink(outside, drive("Programme/Firma/teil")); },
-         "[dateien]\r\nC:\\Programme\\Firma\\teil\\wichtig.txt\r\n",
-         u8"„C:\\Programme\\Firma\\teil\\wichtig.txt“ führt über die symbolische Verknüpfung"},
+        {"a file of the installation that became a link",
+         [](InstallerSession& s) { s->InstallFile("xml.binfiles.file[1].bin", "C:\\Firma\\wichtig.txt"); },
+         [&] {
+             fs::remove(drive("Firma/wichtig.txt"));
+             fs::create_symlink(outside / "wichtig.txt", drive("Firma/wichtig.txt"));
+         },
+         {"C:\\Firma\\wichtig.txt"},
+         {},
+         u8""},
+        {"a folder of the installation that became a link",
+         [](InstallerSession& s) {
+             s->InstallFile("xml.binfiles.file[1].bin", "C:\\Firma\\daten\\wichtig.txt");
+         },
+         [&] {
+             fs::remove_all(drive("Firma/daten"));
+             fs::create_directory_symlink(outside, drive("Firma/daten"));
+         },
+         {},
+         {"C:\\Firma\\daten\\"},
+         u8"„C:\\Firma\\daten\\wichtig.txt“ führt über die symbolische Verknüpfung"},
+        {"a line the script added that leads through a link in the installation",
+         [](InstallerSession& s) {
+             s->InstallFile("xml.binfiles.file[1].bin", "C:\\Firma\\a.txt");
+             s->AddToUninstallData("dateien", "C:\\Firma\\teil\\wichtig.txt");
+         },
+         [&] { fs::create_directory_symlink(outside, drive("Firma/teil")); },
+         {},
+         {"C:\\Firma\\teil\\wichtig.txt"},
+         u8""},
     };
     for (const auto& c : cases) {
-        fs::remove_all(drive("Programme"));
-        file(outside / "wichtig.txt", "bleibt");
-        fs::create_directories(drive("Programme/Firma"));
-        c.prepare();
-        const RemovalReport report = remove(c.sections);
-        EXPECT_EQ(readFile(outside / "wichtig.txt"), "bleibt") << c.what;
+        fs::remove_all(drive());
+        writeText(outside / "wichtig.txt", "eins");  // the same content as the installed file
+        {
+            InstallerSession session(package_);
+            c.act(session);
+            session->SaveUninstallData("C:\\Firma\\deinstall.dat");
+        }
+        c.afterInstall();
+        const RemovalReport report = testing::uninstallWith(drive("Firma/deinstall.dat")).report;
+        EXPECT_EQ(readFile(outside / "wichtig.txt"), "eins") << c.what;
+        EXPECT_EQ(report.changed, c.changed) << c.what;
+        EXPECT_EQ(report.foreign, c.foreign) << c.what;
         if (c.failure.empty()) {
             EXPECT_EQ(report.failed, Lines{}) << c.what;
+            EXPECT_FALSE(fs::exists(drive("Firma/deinstall.dat"))) << c.what;
         } else {
-            ASSERT_FALSE(report.failed.empty()) << c.what;
+            ASSERT_EQ(report.failed.size(), 1u) << c.what;
             EXPECT_EQ(report.failed[0].rfind(ansi(c.failure), 0), 0u) << c.what << ": " << report.failed[0];
+            EXPECT_TRUE(fs::exists(drive("Firma/deinstall.dat"))) << c.what;  // kept for another try
         }
     }
 }
 
-TEST_F(Removal, OnlyTheInstallationsValuesLeaveASharedKey) {
-    const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, run, "Fremd", "/usr/bin/fremd"));
-    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, run, "Firma", "/opt/firma"));
-    const RemovalReport report =
-        remove("[registry]\r\nHKEY_CURRENT_USER\\\\" + run + "\r\n[registrywerte]\r\nHKEY_CURRENT_USER\\" +
-               run + "\\Firma\r\n[registry]\r\nkaputt\r\n");
-    EXPECT_EQ(readRegistryString(RegistryRoot::CurrentUser, run, "Fremd").value, "/usr/bin/fremd");
-    EXPECT_EQ(readRegistryString(RegistryRoot::CurrentUser, run, "Firma").value, std::nullopt);
-    EXPECT_EQ(report.failed, (Lines{ansi(u8"„kaputt“ ist kein Schlüssel der Registrierung und bleibt.")}));
+TEST_F(Removal, WhatCannotBeRemovedKeepsTheDataForASecondRun) {
+    {
+        InstallerSession session(package_);
+        session->InstallFile("xml.binfiles.file[1].bin", "C:\\Firma\\a.txt");
+        session->WriteRegistryString("HKEY_CURRENT_USER\\Software\\Firma\\Pfad", "C:\\Firma");
+        session->SaveUninstallData("C:\\Firma\\deinstall.dat");
+    }
+    const fs::path registry = registryFile(RegistryRoot::CurrentUser);
+    const std::string good = readFile(registry);
+    writeText(registry, "kaputt\n");
+    RemovalReport report = testing::uninstallWith(drive("Firma/deinstall.dat")).report;
+    ASSERT_EQ(report.failed.size(), 1u);
+    EXPECT_EQ(report.failed[0].rfind(ansi(u8"Die Registrierung bleibt: "), 0), 0u) << report.failed[0];
+    EXPECT_FALSE(fs::exists(drive("Firma/a.txt")));
+    EXPECT_TRUE(fs::exists(drive("Firma/deinstall.dat")));
+
+    writeText(registry, good);
+    report = testing::uninstallWith(drive("Firma/deinstall.dat")).report;
+    EXPECT_EQ(report.failed, Lines{});
+    EXPECT_FALSE(fs::exists(drive("Firma")));
+    EXPECT_FALSE(fs::exists(registry));
 }
 
 }  // namespace

@@ -54,7 +54,15 @@ struct Uninstalled {
 // Reads the uninstall data as the deinstaller does and removes what it lists.
 inline Uninstalled uninstallWith(const std::filesystem::path& data) {
     Uninstalled result;
-    result.report = removeInstallation(parseUninstallRecord(readFile(data)), data);
+    int error = 0;
+    std::string why = "unreadable";
+    const std::optional<std::string> bytes = readUninstallDataFile(data, error);
+    const std::optional<SealedUninstallData> sealed = bytes ? openUninstallData(*bytes, &why) : std::nullopt;
+    if (!sealed) {
+        result.refused = why;
+        return result;
+    }
+    result.report = removeInstallation(parseUninstallRecord(sealed->listText), sealed->manifest, data);
     return result;
 }
 

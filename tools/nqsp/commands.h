@@ -28,5 +28,8 @@ int listPackage(const std::filesystem::path& package);
 int getAttribute(const std::filesystem::path& package, const std::string& path);
 int countElements(const std::filesystem::path& package, const std::string& path);
 int extractPackage(const std::filesystem::path& package, const std::filesystem::path& folder);
+// Compares every value that carries a SHA-256 (the program, each file) with it; a value without
+// one counts as a fault, since it cannot be shown to be whole.
+int verifyPackage(const std::filesystem::path& package);
 
 }  // namespace nirq::nqsp

@@ -21,11 +21,16 @@ constexpr const char* kUsage =
     "  nqsp get PAKET PFAD          gibt die Bytes des Attributs aus (z. B. xml.program.text)\n"
     "  nqsp count PAKET PFAD        z\u00e4hlt Elemente (z. B. xml.binfiles.file)\n"
     "  nqsp extract PAKET ORDNER    packt jede eingebettete Datei unter ihrer Kennung aus\n"
+    "  nqsp verify PAKET            pr\u00fcft Programm und Dateien gegen ihre Pr\u00fcfsummen (sha256)\n"
     "  nqsp --help                  zeigt diese Hilfe\n"
     "\n"
+    "build legt neben jedem Inhalt seine Pr\u00fcfsumme ab (Attribut sha256); das\n"
+    "Installationsprogramm pr\u00fcft sie beim Schreiben.\n"
+    "\n"
     "Status: 0 bei Erfolg; 1 bei einem besch\u00e4digten oder fehlenden Paket, einem Pfad, der\n"
-    "nichts bezeichnet (get), einer Datei, die nicht gelesen oder geschrieben werden kann, oder\n"
-    "einem Fund im Skript mit --strict; 2 bei einem Aufruf, den nqsp nicht versteht.\n"
+    "nichts bezeichnet (get), einer Datei, die nicht gelesen oder geschrieben werden kann, einem\n"
+    "Fund im Skript mit --strict, oder bei verify einem Inhalt, der nicht zu seiner Pr\u00fcfsumme\n"
+    "passt oder keine hat; 2 bei einem Aufruf, den nqsp nicht versteht.\n"
     "Mehr in docs/packages.md, die Skriptsprache in docs/language.md.\n";
 
 constexpr int kUsageError = 2;
@@ -85,16 +90,20 @@ int run(int argc, char** argv) {
     if (command == "build") {
         return runBuild(argc, argv);
     }
-    const bool known = command == "list" || command == "get" || command == "count" || command == "extract";
+    const bool known = command == "list" || command == "get" || command == "count" || command == "extract" ||
+                       command == "verify";
     if (!known) {
         return usageError("Unbekannter Befehl \u201e" + std::string(command) + "\u201c.");
     }
-    const int expected = command == "list" ? 3 : 4;
+    const int expected = command == "list" || command == "verify" ? 3 : 4;
     if (argc != expected) {
         return usageError(std::string(command) + ": falsche Zahl von Argumenten.");
     }
     if (command == "list") {
         return listPackage(argv[2]);
+    }
+    if (command == "verify") {
+        return verifyPackage(argv[2]);
     }
     if (command == "get") {
         return getAttribute(argv[2], argv[3]);
