@@ -31,15 +31,17 @@ constexpr int kDeclined = 3;
 
 constexpr const char* kUsage =
     "Aufruf: deinstaller [DATEI]\n"
-    "Entfernt die Installation, die die Deinstallationsdaten DATEI auff\xC3\xBChren (ohne DATEI: die\n"
-    "Datei deinstall.dat neben dem Programm), nach einer R\xC3\xBC"
-    "ckfrage.\n"
+    "Entfernt nach einer R\u00fcckfrage, was die Installation angelegt hat, deren\n"
+    "Deinstallationsdaten DATEI sind (ohne DATEI: die Datei deinstall.dat neben dem Programm).\n"
+    "Entfernt wird nur, was die Installation nachweislich angelegt hat und noch so ist, wie sie\n"
+    "es schrieb; was sich seitdem ge\u00e4ndert hat oder nicht von ihr stammt, bleibt und wird\n"
+    "genannt. Laufwerke und Registrierung sind die des Pr\u00e4fixes, in dem installiert wurde.\n"
     "Ohne Bildschirm: NIRQ_MESSAGES=DATEI schreibt die Meldungen dorthin, NIRQ_ANSWER=yes|no\n"
-    "beantwortet die R\xC3\xBC"
-    "ckfrage.\n"
-    "Beendet sich mit 0, wenn alles entfernt ist, mit 1, wenn etwas blieb oder die Daten nicht\n"
-    "lesbar sind, mit 2 bei falschen Einstellungen, mit 3, wenn die R\xC3\xBC"
-    "ckfrage verneint wurde.\n";
+    "beantwortet die R\u00fcckfrage.\n"
+    "Beendet sich mit 0, wenn alles entfernt ist, mit 1, wenn etwas nicht entfernt werden konnte\n"
+    "(die Daten bleiben dann f\u00fcr einen neuen Versuch) oder die Daten nicht zu gebrauchen\n"
+    "sind (dann wird nichts entfernt), mit 2 bei falschen Einstellungen, mit 3, wenn die\n"
+    "R\u00fcckfrage verneint wurde.\n";
 
 void showBox(const QString& text, const char* caption, MessageIcon icon) {
     applicationMessages().showMessage(qstringToAnsi(text), caption, icon, MessageButtons::Ok);

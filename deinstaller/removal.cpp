@@ -257,9 +257,9 @@ private:
             if (parent.get() < 0) {
                 continue;
             }
-            const char* name = entry.path.filename().c_str();
+            const fs::path name = entry.path.filename();
             const FileDescriptor file(
-                ::openat(parent.get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+                ::openat(parent.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
             if (file.get() < 0) {
                 const int error = errno;
                 if (error == ELOOP) {
@@ -271,7 +271,7 @@ private:
             }
             if (!holdsWhatWasWritten(file.get(), made)) {
                 add(report_.changed, entry.shown);
-            } else if (::unlinkat(parent.get(), name, 0) != 0 && errno != ENOENT) {
+            } else if (::unlinkat(parent.get(), name.c_str(), 0) != 0 && errno != ENOENT) {
                 fail(sentence(entry.shown, u"kann nicht entfernt werden: %1.", reasonOf(errno)));
             }
         }

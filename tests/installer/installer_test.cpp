@@ -80,7 +80,11 @@ TEST(Installer, InstallsFilesLinksRegistryValuesAndUninstallData) {
     EXPECT_EQ(readFile(installer.home().prefix() / "registry/HKEY_CURRENT_USER.reg"),
               "[Software]\n[Software\\Nirq]\n[Software\\Nirq\\Demo]\n\"Sprache\"=\"Deutsch\"\n");
 
-    EXPECT_EQ(readFile(home / ".local/opt/Nirq Demo/deinstall.dat"),
+    // The sections as the script and the host wrote them; the installation's record follows them.
+    const std::string data = readFile(home / ".local/opt/Nirq Demo/deinstall.dat");
+    EXPECT_NE(data.find("\r\n[nirq-installation]\r\npraefix\t" + installer.home().prefix().string() + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(data.substr(0, data.find("[nirq-installation]")),
               "// Informationen zur Deinstallation\r\n"
               "// Automatisch erzeugt von Nirq-Setup 2.0\r\n"
               "\r\n"

@@ -15,8 +15,9 @@ inline const std::string kExampleMain = std::string(
     "ELF\0\0program\0bytes",
     20);
 
-inline TreeElement examplePackage() {
-    return makeSetupPackage(kExampleScript, {{"logo", kExampleLogo}, {"main", kExampleMain}});
+// As nqsp build makes it: with the SHA-256 of the script and of each file, unless omitted.
+inline TreeElement examplePackage(PackageDigests digests = PackageDigests::Included) {
+    return makeSetupPackage(kExampleScript, {{"logo", kExampleLogo}, {"main", kExampleMain}}, digests);
 }
 
 }  // namespace nirq::test

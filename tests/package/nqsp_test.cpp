@@ -88,13 +88,16 @@ TEST_F(NqspTest, ListGetAndCountShowWhatIsInside) {
               "xml\n"
               "  program\n"
               "    @text  41 Byte\n"
+              "    @sha256  64 Byte\n"
               "  binfiles\n"
               "    file[1]\n"
               "      @id  4 Byte  \"logo\"\n"
               "      @bin  19 Byte\n"
+              "      @sha256  64 Byte\n"
               "    file[2]\n"
               "      @id  4 Byte  \"main\"\n"
-              "      @bin  20 Byte\n");
+              "      @bin  20 Byte\n"
+              "      @sha256  64 Byte\n");
 
     const Outcome script = nqsp({"get", path("setup.nqsp"), "xml.program.TEXT"});
     EXPECT_EQ(script.status, 0);
@@ -145,6 +148,52 @@ TEST_F(NqspTest, ErrorsExitWithOneAndUsageErrorsWithTwo) {
     }
     EXPECT_FALSE(fs::exists(root / "x.nqsp"));
     EXPECT_FALSE(fs::exists(root / "out"));
+}
+
+TEST_F(NqspTest, VerifyComparesEveryValueWithItsChecksum) {
+    writeTreeFile(test::examplePackage(), root / "setup.nqsp");
+    std::string damaged = encodeTree(test::examplePackage());
+    damaged[damaged.find(std::string("program\0bytes", 13))] = 'P';  // one byte of "main", as on a bad disk
+    writeFile(root / "damaged.nqsp", damaged);
+    writeTreeFile(test::examplePackage(PackageDigests::Omitted), root / "old.nqsp");
+    std::string badScript = encodeTree(test::examplePackage());
+    badScript[badScript.find("Hallo")] = 'h';
+    writeFile(root / "script.nqsp", badScript);
+    writeTreeFile(makeSetupPackage(std::string("main() { }"), {}), root / "ohne-programm.nqsp");
+    {
+        // Without "program": a tree of the same shape whose element has another name.
+        std::string renamed = readFile(root / "ohne-programm.nqsp");
+        renamed[renamed.find("program")] = 'P';
+        writeFile(root / "ohne-programm.nqsp", renamed);
+    }
+    const struct {
+        const char* package;
+        int status;
+        const char* output;  // a part of standard output (status 0) or of standard error
+    } cases[] = {
+        {"setup.nqsp", 0,
+         "setup.nqsp: Programm und 2 Dateien stimmen mit ihren Pr\u00fcfsummen \u00fcberein.\n"},
+        {"damaged.nqsp", 1,
+         "nqsp: Datei 2 mit der Kennung \u201emain\u201c stimmt nicht mit der Pr\u00fcfsumme \u00fcberein: "
+         "Das "
+         "Paket ist besch\u00e4digt.\n"},
+        {"script.nqsp", 1, "nqsp: Das Programm (xml.program.text) stimmt nicht mit der Pr\u00fcfsumme"},
+        {"old.nqsp", 1, "nqsp: Datei 1 mit der Kennung \u201elogo\u201c hat keine Pr\u00fcfsumme"},
+        {"fehlt.nqsp", 1, "fehlt.nqsp"},
+        {"ohne-programm.nqsp", 1, "nqsp: Das Paket enth\u00e4lt kein Programm (xml.program.text).\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = nqsp({"verify", path(c.package)});
+        EXPECT_EQ(run.status, c.status) << c.package << "\n" << run.err;
+        EXPECT_NE((c.status == 0 ? run.out : run.err).find(c.output), std::string::npos)
+            << c.package << "\n"
+            << run.out << run.err;
+        if (c.status != 0) {
+            EXPECT_EQ(run.out, "") << c.package;
+        }
+    }
+    EXPECT_EQ(nqsp({"verify"}).status, 2);
+    EXPECT_NE(nqsp({"--help"}).out.find("nqsp verify PAKET"), std::string::npos);
 }
 
 TEST_F(NqspTest, FolderBuildsAreReproducibleAndSkipTheirOwnOutput) {

@@ -8,6 +8,7 @@
 
 #include "examplepackage.h"
 #include "package/xml.h"
+#include "platform/sha256.h"
 #include "treebytes.h"
 
 namespace nirq {
@@ -34,7 +35,7 @@ protected:
 };
 
 TEST_F(TreeWriterTest, ExamplePackageHasTheDocumentedLayout) {
-    const std::string bytes = encodeTree(test::examplePackage());
+    const std::string bytes = encodeTree(test::examplePackage(PackageDigests::Omitted));
     std::vector<NodeFlags> flags;
     for (const test::NodeInFile& node : test::nodesInFileOrder(bytes)) {
         flags.push_back(node.flags);
@@ -61,6 +62,26 @@ TEST_F(TreeWriterTest, ExamplePackageHasTheDocumentedLayout) {
     EXPECT_EQ(flags, expected);
     // The first named node is "xml", right after the root's header: length 3, 4 zero bytes.
     EXPECT_EQ(bytes.substr(84, 11), std::string("\3\0\0\0\0\0\0\0xml", 11));
+}
+
+TEST_F(TreeWriterTest, DigestsAreThoseOfTheBytesWritten) {
+    writeFile(path("main.bin"), test::kExampleMain);
+    TXML xml;
+    xml.LoadFromBytes(
+        encodeTree(makeSetupPackage(test::kExampleScript,
+                                    {{"logo", test::kExampleLogo}, {"main", FileContent{path("main.bin")}}})),
+        "x");
+    EXPECT_EQ(xml.GetText(xml.Root(), "xml.program.sha256"), sha256Hex(test::kExampleScript));
+    EXPECT_EQ(xml.GetText(xml.Root(), "xml.binfiles.file[1].sha256"), sha256Hex(test::kExampleLogo));
+    EXPECT_EQ(xml.GetText(xml.Root(), "xml.binfiles.file[2].sha256"), sha256Hex(test::kExampleMain));
+    EXPECT_EQ(storedDigest(xml, *xml.FindAttribute(xml.Root(), "xml.binfiles.file[2].BIN")),
+              sha256Hex(test::kExampleMain));
+    EXPECT_EQ(storedDigest(xml, *xml.FindAttribute(xml.Root(), "xml.binfiles.file[2].id")), std::nullopt);
+
+    // A digest must name an attribute written before it.
+    TreeElement root;
+    root.addChild("xml").addAttribute("sha256", Sha256Of{"bin"}).addAttribute("bin", std::string("x"));
+    EXPECT_THROW(encodeTree(root), TreeWriteError);
 }
 
 TEST_F(TreeWriterTest, SameTreeGivesTheSameBytes) {

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,6 +21,24 @@ inline std::string withoutRoot(std::string text, const std::string& root) {
     for (std::size_t at = 0; (at = text.find(root, at)) != std::string::npos;) {
         text.replace(at, root.size(), "<ROOT>");
         at += 6;
+    }
+    return text;
+}
+
+// The installation's record in uninstall data holds digests of files that name the sandbox (a
+// launcher's Exec=) and is sealed with a digest of itself, so two sandboxes' data differ there
+// alone: each digest of the record is written "<SHA-256>".
+inline std::string withoutDigestsOfUninstallData(std::string text) {
+    const std::size_t record = text.find("\r\n[nirq-installation]\r\n");
+    if (record == std::string::npos) {
+        return text;
+    }
+    const auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    for (std::size_t at = record; at + 64 <= text.size(); ++at) {
+        if (std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at),
+                        text.begin() + static_cast<std::ptrdiff_t>(at + 64), isHex)) {
+            text.replace(at, 64, "<SHA-256>");
+        }
     }
     return text;
 }
@@ -41,7 +60,8 @@ inline FileTree fileTree(const std::filesystem::path& root, const std::filesyste
         } else if (S_ISDIR(info.st_mode)) {
             tree[name] = "folder " + mode;
         } else {
-            tree[name] = "file " + mode + " " + withoutRoot(readFile(path), sandbox.string());
+            tree[name] = "file " + mode + " " +
+                         withoutDigestsOfUninstallData(withoutRoot(readFile(path), sandbox.string()));
         }
     }
     return tree;

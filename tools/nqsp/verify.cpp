@@ -62,6 +62,9 @@ int verifyPackage(const std::filesystem::path& package) {
     };
     if (xml.FindAttribute(xml.Root(), kScriptPath)) {
         report(checkValue(xml, kScriptPath), "Das Programm (" + std::string(kScriptPath) + ")");
+    } else {
+        std::cerr << "nqsp: Das Paket enth\u00e4lt kein Programm (" << kScriptPath << ").\n";
+        ++problems;
     }
     const int count = xml.CountElements(xml.Root(), kFileCountPath);
     for (unsigned n = 1; n <= static_cast<unsigned>(count); ++n) {
