@@ -109,6 +109,78 @@ TEST(Deinstaller, UnreadableDataAndWrongSettingsAreReported) {
     EXPECT_NE(result.errors.find("NIRQ_ANSWER"), std::string::npos);
 }
 
+// A package whose data holds a line break and a section header, as text a user typed might: the
+// value name reaches the uninstall data only as the installer records it.
+TEST(Deinstaller, ARegistryValueNameWithALineBreakRemovesNoUsersFile) {
+    testing::InstallerRun installer;
+    const fs::path victim = installer.home().home() / "Dokumente/brief.txt";
+    fs::create_directories(victim.parent_path());
+    std::ofstream(victim) << "vom Benutzer";
+    TreeElement package = makeSetupPackage(R"(
+main() {
+  InstallFile('xml.binfiles.file[1].bin', 'C:\Firma\a.txt');
+  WriteRegistryString('HKEY_CURRENT_USER\Software\Firma\' + getStringFromXML('xml.daten.name'), 'x');
+  AddToUninstallData('programm', 'Firma');
+  SaveUninstallData('C:\Firma\deinstall.dat');
+}
+)",
+                                           {{"a", std::string("eins")}});
+    package.children[0].addChild("daten").addAttribute("name", "v\r\n[dateien]\r\n" + victim.string());
+    installer.setPackage(package);
+    const testing::InstallerResult installed = installer.run();
+    ASSERT_EQ(installed.exitCode, 0) << installed.boxes << installed.errors;
+    EXPECT_NE(installed.boxes.find("[Unkritischer Fehler]"), std::string::npos) << installed.boxes;
+
+    const Result result =
+        runDeinstaller(installer, NIRQ_DEINSTALLER_BINARY,
+                       {QString::fromStdString(installer.drive("Firma/deinstall.dat").string())});
+    EXPECT_EQ(result.exitCode, 0) << result.boxes << result.errors;
+    EXPECT_NE(result.boxes.find("[Deinstallation] Firma wurde entfernt.\n"), std::string::npos)
+        << result.boxes;
+    EXPECT_EQ(readFile(victim), "vom Benutzer");
+    EXPECT_FALSE(fs::exists(installer.drive("Firma")));
+}
+
+// The deinstaller works in the prefix the installation ran in, whatever its own environment says,
+// and creates nothing in another one.
+TEST(Deinstaller, RemovesInTheInstallationsPrefixWhateverNirqPrefixSays) {
+    const struct {
+        const char* what;
+        const char* prefix;  // NIRQ_PREFIX of the deinstaller below the sandbox; nullptr: unset
+    } cases[] = {{"another prefix", "anderes-praefix"}, {"no prefix set", nullptr}};
+    for (const auto& c : cases) {
+        testing::InstallerRun installer;
+        installer.setPackage(makeSetupPackage(R"(
+main() {
+  InstallFile('xml.binfiles.file[1].bin', 'C:\Firma\bin\a.txt');
+  WriteRegistryString('HKEY_CURRENT_USER\Software\Firma\Pfad', 'C:\Firma');
+  SaveUninstallData('C:\Firma\deinstall.dat');
+}
+)",
+                                              {{"a", std::string("eins")}}));
+        const testing::InstallerResult installed = installer.run();
+        ASSERT_EQ(installed.exitCode, 0) << installed.boxes << installed.errors;
+        const fs::path other = installer.home().root() / "anderes-praefix";
+        const fs::path fallback = installer.home().home() / ".local/share/nirq";
+        if (c.prefix) {
+            installer.environment().insert(QStringLiteral("NIRQ_PREFIX"),
+                                           QString::fromStdString(other.string()));
+        } else {
+            for (const char* name : {"NIRQ_PREFIX", "XDG_DATA_HOME"}) {
+                installer.environment().remove(QString::fromLatin1(name));
+            }
+        }
+        const Result result =
+            runDeinstaller(installer, NIRQ_DEINSTALLER_BINARY,
+                           {QString::fromStdString(installer.drive("Firma/deinstall.dat").string())});
+        EXPECT_EQ(result.exitCode, 0) << c.what << ": " << result.boxes << result.errors;
+        EXPECT_FALSE(fs::exists(installer.drive("Firma"))) << c.what;
+        EXPECT_FALSE(fs::exists(installer.home().prefix() / "registry/HKEY_CURRENT_USER.reg")) << c.what;
+        EXPECT_FALSE(fs::exists(other)) << c.what;
+        EXPECT_FALSE(fs::exists(fallback)) << c.what;
+    }
+}
+
 // Uninstall data of one installed file, App/a.txt, as the installer writes it.
 std::string installOneFile(const testing::InstallerRun& sandbox) {
     TXML package;

@@ -12,6 +12,7 @@
 #include "package/treewriter.h"
 #include "platform/atomicfile.h"
 #include "platform/registry.h"
+#include "platform/sha256.h"
 #include "script/script_error.h"
 #include "support/ansi.h"
 #include "support/boxrecorder.h"
@@ -156,7 +157,7 @@ TEST_F(InstallActionsTest, RegistryValuesAndTheirUninstallLines) {
     }
 }
 
-TEST_F(InstallActionsTest, RegistryFailuresNameTheFileAndTheReason) {
+TEST_F(InstallActionsTest, RegistryFailuresAndRefusedNamesNameTheReason) {
     fs::create_directories(home_.prefix() / "registry");
     const fs::path file = home_.prefix() / "registry/HKEY_CURRENT_USER.reg";
     ASSERT_TRUE(writeFileAtomically(file, "kaputt\n"));
@@ -168,6 +169,14 @@ TEST_F(InstallActionsTest, RegistryFailuresNameTheFileAndTheReason) {
          ansi(u8"Die Datei „") + file.string() +
              ansi(u8"“ ist beschädigt (Zeile 1: Wert außerhalb eines Schlüssels)")},
         {"HKEY_\nLOCAL\\Software\\Wert", ansi(u8"Ungültiger Name der Wurzel: HKEY_\nLOCAL")},
+        {"HKEY_CURRENT_USER\\Software\\Wert\r\n[dateien]",
+         ansi(u8"Ungültiger Name des Werts: Wert\r\n[dateien]")},
+        {"[dateien]",
+         ansi(u8"Der Pfad „[dateien]“ sähe in den Deinstallationsdaten wie der Kopf eines Abschnitts aus")},
+        {"[HKEY_CURRENT_USER\\Software]\\Wert",
+         ansi(
+             u8"Der Pfad „[HKEY_CURRENT_USER\\Software]\\Wert“ sähe in den Deinstallationsdaten wie der Kopf "
+             u8"eines Abschnitts aus")},
     };
     for (const auto& c : cases) {
         boxes_.boxes.clear();
@@ -295,7 +304,8 @@ TEST_F(InstallActionsTest, DirectoryExistsWithOrWithoutTrailingSeparator) {
     EXPECT_FALSE(actions_.directoryExists(""));
 }
 
-TEST_F(InstallActionsTest, NamesWithControlCharactersAreRefusedAndNothingIsWrittenOrRecorded) {
+TEST_F(InstallActionsTest,
+       NamesAndLinesThatWouldBreakTheUninstallDataAreRefusedAndNothingIsWrittenOrRecorded) {
     const struct {
         const char* what;
         std::function<void(InstallActions&)> call;
@@ -311,17 +321,113 @@ TEST_F(InstallActionsTest, NamesWithControlCharactersAreRefusedAndNothingIsWritt
          [](InstallActions& a) { a.AddToUninstallData("dateien", "C:\\a\r\nC:\\Wichtig"); }},
         {"InstallFile with a tab",
          [](InstallActions& a) { a.InstallFile("xml.binfiles.file[1].bin", "C:\\Neu\\a\tb"); }},
+        {"InstallFile to a name that reads as a section header",
+         [](InstallActions& a) { a.InstallFile("xml.binfiles.file[1].bin", "[dateien]"); }},
+        {"createLink with a name that reads as a section header",
+         [](InstallActions& a) { a.createLink("[ordner]", "C:\\x"); }},
+        {"AddToUninstallData with a line that reads as a section header",
+         [](InstallActions& a) { a.AddToUninstallData("programm", "[dateien]"); }},
+        {"AddToUninstallData to the installer's record",
+         [](InstallActions& a) {
+             a.AddToUninstallData("nirq-installation", "datei\t1\tx\t/home/anna/brief.txt");
+         }},
+        {"AddToUninstallData to the installer's checksum",
+         [](InstallActions& a) { a.AddToUninstallData("nirq-pruefsumme", "0"); }},
     };
     for (const auto& c : cases) {
         try {
             c.call(actions_);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const ScriptError& error) {
-            EXPECT_NE(error.message().find("Steuerzeichen"), std::string::npos) << c.what << error.message();
+            const bool refused =
+                error.message().find("Steuerzeichen") != std::string::npos ||
+                error.message().find(ansi(u8"wie der Kopf eines Abschnitts")) != std::string::npos ||
+                error.message().find(ansi(u8"gehört dem Installationsprogramm")) != std::string::npos;
+            EXPECT_TRUE(refused) << c.what << error.message();
         }
         EXPECT_EQ(recorded(), Lines{}) << c.what;
         EXPECT_FALSE(fs::exists(drive("Neu"))) << c.what;
     }
+}
+
+// The package keeps a SHA-256 beside each file; the bytes written are checked against it before
+// the file gets its name, and the same digest goes into the installation's record.
+TEST_F(InstallActionsTest, PackedFilesAreCheckedAgainstTheirDigestWhileWritten) {
+    TreeElement tree = makeSetupPackage("main() {}", {{"gut", std::string("Hallo")},
+                                                      {"falsch", std::string("Hallo")},
+                                                      {"kaputt", std::string("Hallo")},
+                                                      {"ohne", std::string("Hallo")}});
+    auto& files = tree.children[0].children[1].children;
+    files[1].attributes[2].value = sha256Hex("hallo");
+    files[2].attributes[2].value = std::string("keine Pruefsumme");
+    files[3].attributes.pop_back();
+    TXML package;
+    package.LoadFromBytes(encodeTree(tree), "test.nqsp");
+    InstallActions actions(package, uninstall_, boxes_);
+
+    actions.InstallFile("xml.binfiles.file[1].bin", "C:\\Ziel\\gut.txt");
+    actions.InstallFile("xml.binfiles.file[4].bin", "C:\\Ziel\\ohne.txt");  // installs as before
+    for (const char* damaged : {"xml.binfiles.file[2].bin", "xml.binfiles.file[3].bin"}) {
+        try {
+            actions.InstallFile(damaged, "C:\\Ziel\\kaputt.txt");
+            ADD_FAILURE() << damaged << ": no error";
+        } catch (const ScriptError& error) {
+            EXPECT_EQ(error.message(), ansi(u8"Das Installationspaket ist beschädigt: Der Inhalt unter „") +
+                                           damaged +
+                                           ansi(u8"“ (für „C:\\Ziel\\kaputt.txt“) stimmt nicht mit seiner "
+                                                u8"Prüfsumme überein."));
+        }
+    }
+    EXPECT_FALSE(fs::exists(drive("Ziel/kaputt.txt")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(drive("Ziel")), fs::directory_iterator()),
+              2);  // no leftover
+    ASSERT_EQ(actions.manifest().files.size(), 2u);
+    EXPECT_EQ(actions.manifest().files[0].sha256, sha256Hex("Hallo"));
+    EXPECT_EQ(actions.manifest().files[0].size, 5u);
+    EXPECT_EQ(actions.manifest().files[0].path, fs::canonical(drive("Ziel")) / "gut.txt");
+}
+
+TEST_F(InstallActionsTest, TheRecordTellsWhatTheInstallationMadeFromWhatItReplaced) {
+    fs::create_directories(drive("Alt"));
+    ASSERT_TRUE(writeFileAtomically(drive("Alt/alt.txt"), "vom Benutzer"));
+    ASSERT_TRUE(writeRegistryString(RegistryRoot::CurrentUser, "Software\\Alt", "Wert", "alt"));
+    actions_.InstallFile("xml.binfiles.file[1].bin", "C:\\Alt\\alt.txt");
+    actions_.InstallFile("xml.binfiles.file[1].bin", "C:\\Neu\\neu.txt");
+    actions_.InstallFile("xml.binfiles.file[2].bin", "C:\\Neu\\neu.txt");  // again: still made by it
+    actions_.createLink("C:\\Neu\\Start.desktop", "C:\\Neu\\neu.txt");
+    ASSERT_TRUE(actions_.SetLinkTerminal("C:\\Neu\\Start.desktop", true));
+    actions_.WriteRegistryString("HKEY_CURRENT_USER\\Software\\Alt\\Wert", "neu");
+    actions_.WriteRegistryString("HKEY_CURRENT_USER\\Software\\Neu\\Tief\\Wert", "neu");
+
+    const InstallManifest& made = actions_.manifest();
+    ASSERT_EQ(made.folders.size(), 1u);
+    EXPECT_EQ(made.folders[0].line, "C:\\Neu\\");
+    ASSERT_EQ(made.files.size(), 3u);
+    EXPECT_TRUE(made.files[0].existedBefore);
+    EXPECT_FALSE(made.files[1].existedBefore);
+    EXPECT_EQ(made.files[1].size, 0u);
+    EXPECT_EQ(made.files[2].line, "C:\\Neu\\Start.desktop");
+    EXPECT_EQ(made.files[2].sha256, sha256Hex(readFile(drive("Neu/Start.desktop"))));  // after the rewrite
+    ASSERT_EQ(made.values.size(), 2u);
+    EXPECT_TRUE(made.values[0].existedBefore);
+    EXPECT_FALSE(made.values[1].existedBefore);
+    ASSERT_EQ(made.keys.size(), 1u);
+    EXPECT_EQ(made.keys[0].key, (std::vector<std::string>{"Software", "Neu"}));
+}
+
+TEST_F(InstallActionsTest, UninstallDataIsSealedWithTheRecordAndReadsBack) {
+    actions_.InstallFile("xml.binfiles.file[1].bin", "C:\\Firma\\a.txt");
+    actions_.SaveUninstallData("C:\\Firma\\alt.dat");
+    actions_.SaveUninstallData("C:\\Firma\\deinstall.dat");
+    const std::string text = readFile(drive("Firma/deinstall.dat"));
+    const std::optional<SealedUninstallData> data = openUninstallData(text);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->listText, uninstall_.text());
+    EXPECT_EQ(data->manifest.prefix, home_.prefix());
+    // The data saved before is a file of the installation; the data never lists itself.
+    ASSERT_EQ(data->manifest.files.size(), 2u);
+    EXPECT_EQ(data->manifest.files[1].path.filename(), "alt.dat");
+    EXPECT_EQ(data->manifest.files[1].sha256, sha256Hex(readFile(drive("Firma/alt.dat"))));
 }
 
 TEST_F(InstallActionsTest, APackageThatChangedIsNotInstalled) {
