@@ -1,12 +1,14 @@
 // The uninstall data "deinstall.dat" can be edited by hand or damaged: reading any bytes must
 // neither crash nor hang, what it reads must read the same when written out again, and every
-// registry line must split into a root, a key and a value name.
+// registry line must split into a root, a key and a value name. The sections are read as the
+// deinstaller reads them: from the whole bytes and from the list part of data that opens.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "deinstaller/uninstallrecord.h"
+#include "installer/installmanifest.h"
 #include "installer/uninstalllist.h"
 #include "platform/registry.h"
 
@@ -29,10 +31,7 @@ std::string written(const nirq::UninstallRecord& record) {
     return text;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+void readSections(std::string_view text) {
     const nirq::UninstallRecord record = nirq::parseUninstallRecord(text);
     check(nirq::parseUninstallRecord(written(record)).sections == record.sections);
     for (const std::string& line : record.lines(nirq::kRegistryValueSection)) {
@@ -46,5 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     record.programName();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    readSections(text);
+    if (const std::optional<nirq::SealedUninstallData> sealed = nirq::openUninstallData(text)) {
+        check(text.starts_with(sealed->listText));
+        readSections(sealed->listText);
+    }
     return 0;
 }
