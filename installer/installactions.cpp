@@ -80,24 +80,6 @@ FileMode modeForContent(std::string_view head) {
     return script || elf ? FileMode::Executable : FileMode::Regular;
 }
 
-// Copies the whole content into the writer and the digest through one buffer: each byte is read
-// from the package once, and a large file never sits in memory as a whole.
-bool copyContent(TXMLStream& content, AtomicFileWriter& writer, Sha256& digest) {
-    std::vector<char> buffer(1 << 20);
-    content.seek(0);
-    for (;;) {
-        const qint64 got = content.read(buffer.data(), static_cast<qint64>(buffer.size()));
-        if (got <= 0) {
-            return got == 0;
-        }
-        const std::string_view piece(buffer.data(), static_cast<std::size_t>(got));
-        digest.update(piece);
-        if (!writer.write(piece)) {
-            return false;
-        }
-    }
-}
-
 struct WrittenContent {
     std::optional<std::string> failure;  // the reason, when nothing was written
     bool damaged = false;                // the content does not match the package's digest
@@ -107,27 +89,23 @@ struct WrittenContent {
 // Writes the content to `target` through a temporary file, which becomes the target only when
 // it is complete and matches the digest the package keeps for it, if any.
 WrittenContent writeContent(TXMLStream& content, const fs::path& target,
-                            const std::optional<std::string>& expected) {
+                            const std::optional<std::string>& expected, DigestingCopier& copier) {
     char head[4] = {};
     const qint64 got = content.read(head, sizeof head);
     const std::string_view headBytes(head, static_cast<std::size_t>(std::clamp<qint64>(got, 0, sizeof head)));
     AtomicFileWriter writer(target, modeForContent(headBytes));
-    Sha256 digest;
-    const bool copied = got >= 0 && writer.open() && copyContent(content, writer, digest);
     WrittenContent written;
+    const bool copied = got >= 0 && writer.open() && copier.copy(content, writer, written.sha256);
     // The bytes copied must all be those of the package that was opened, not another's.
     if (!content.fileUnchanged()) {
         written.failure = qstringToAnsi(
             QStringLiteral(u"Das Installationspaket wurde w\u00E4hrend der Installation ver\u00E4ndert"));
         return written;
     }
-    if (copied) {
-        written.sha256 = digest.hexDigest();
-        if (expected && !(isSha256Hex(*expected) && sameSha256(*expected, written.sha256))) {
-            written.damaged = true;
-            written.failure = "";
-            return written;
-        }
+    if (copied && expected && !(isSha256Hex(*expected) && sameSha256(*expected, written.sha256))) {
+        written.damaged = true;
+        written.failure = "";
+        return written;
     }
     if (copied && writer.commit()) {
         return written;
@@ -260,7 +238,7 @@ void InstallActions::InstallFile(std::string_view packagePath, std::string_view 
     if (journal_) {
         journal_->fileWriting(target);
     }
-    const WrittenContent written = writeContent(*content, target, expected);
+    const WrittenContent written = writeContent(*content, target, expected, copier_);
     if (written.damaged) {
         throw ScriptError(qstringToAnsi(
             QStringLiteral(
@@ -279,15 +257,15 @@ void InstallActions::InstallFile(std::string_view packagePath, std::string_view 
 void InstallActions::recordFile(const fs::path& target, std::string_view line, bool existedBefore,
                                 std::uint64_t size, std::string sha256) {
     const fs::path real = realLocation(target);
-    installedThisRun_.insert(real);
-    if (ManifestFile* known = manifest_.findFile(real)) {
+    installedThisRun_.insert(real.native());
+    if (ManifestFile* known = madeFile(real)) {
         // Written again: the first write tells whether something was there before.
         known->size = size;
         known->sha256 = std::move(sha256);
         known->line = std::string(line);
         return;
     }
-    manifest_.files.push_back({real, size, std::move(sha256), std::string(line), existedBefore});
+    addMadeFile({real, size, std::move(sha256), std::string(line), existedBefore});
 }
 
 void InstallActions::createLink(std::string_view linkFile, std::string_view target) {
@@ -340,7 +318,7 @@ bool InstallActions::rewriteLauncher(std::string_view linkFile, std::string_view
     if (!setLauncherValue(link, key, value)) {
         return false;
     }
-    if (ManifestFile* made = manifest_.findFile(realLocation(link))) {
+    if (ManifestFile* made = madeFile(realLocation(link))) {
         const std::string written = smallFileBytes(link).value_or(std::string());
         made->size = written.size();
         made->sha256 = sha256Hex(written);
@@ -434,9 +412,10 @@ void InstallActions::SaveUninstallData(std::string_view file) {
     }
     const fs::path real = realLocation(target);
     const bool existedBefore = somethingAt(target);
-    const bool earlierData = !installedThisRun_.contains(real) && takeOverEarlierInstallation(target);
+    const bool earlierData =
+        !installedThisRun_.contains(real.native()) && takeOverEarlierInstallation(target);
     // The data never lists itself; the deinstaller removes the file it reads at the end.
-    std::erase_if(manifest_.files, [&](const ManifestFile& made) { return made.path == real; });
+    dropMadeFile(real);
     std::error_code failed;
     manifest_.prefix = withoutTrailingSeparator(fs::absolute(prefixFolder(), failed).lexically_normal());
     const std::string text = sealUninstallData(uninstall_.text(), manifest_);
@@ -450,8 +429,28 @@ void InstallActions::SaveUninstallData(std::string_view file) {
         throwCannotCreate(file, error);
     }
     // Data saved here and later elsewhere is a file of the installation like the others.
-    installedThisRun_.erase(real);
-    manifest_.files.push_back({real, text.size(), sha256Hex(text), "", existedBefore && !earlierData});
+    installedThisRun_.erase(real.native());
+    addMadeFile({real, text.size(), sha256Hex(text), "", existedBefore && !earlierData});
+}
+
+ManifestFile* InstallActions::madeFile(const fs::path& path) {
+    const auto found = fileIndex_.find(path.native());
+    return found == fileIndex_.end() ? nullptr : &manifest_.files[found->second];
+}
+
+void InstallActions::addMadeFile(ManifestFile file) {
+    fileIndex_[file.path.native()] = manifest_.files.size();
+    manifest_.files.push_back(std::move(file));
+}
+
+void InstallActions::dropMadeFile(const fs::path& path) {
+    if (fileIndex_.erase(path.native()) == 0) {
+        return;
+    }
+    std::erase_if(manifest_.files, [&](const ManifestFile& made) { return made.path == path; });
+    for (std::size_t i = 0; i < manifest_.files.size(); ++i) {
+        fileIndex_[manifest_.files[i].path.native()] = i;
+    }
 }
 
 bool InstallActions::takeOverEarlierInstallation(const fs::path& dataFile) {
@@ -470,10 +469,10 @@ bool InstallActions::takeOverEarlierInstallation(const fs::path& dataFile) {
         }
     }
     for (ManifestFile& file : made.files) {
-        if (ManifestFile* again = manifest_.findFile(file.path)) {
+        if (ManifestFile* again = madeFile(file.path)) {
             again->existedBefore = again->existedBefore && file.existedBefore;
         } else if (somethingAt(file.path)) {
-            manifest_.files.push_back(std::move(file));
+            addMadeFile(std::move(file));
         }
     }
     // Registry entries belong to the registry of the earlier installation's prefix.

@@ -16,11 +16,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "installer/digestingcopy.h"
 #include "installer/installmanifest.h"
 #include "installer/uninstalllist.h"
 #include "package/xml.h"
@@ -80,13 +82,19 @@ private:
     void recordRegistryWrite(const RegistryValuePath& value, const RegistryWriteUndo& made);
     // Takes over what the earlier installation whose uninstall data lies at `dataFile` made.
     bool takeOverEarlierInstallation(const std::filesystem::path& dataFile);
+    // The files of the record by their path, found at once also in runs of thousands of files.
+    ManifestFile* madeFile(const std::filesystem::path& path);
+    void addMadeFile(ManifestFile file);
+    void dropMadeFile(const std::filesystem::path& path);
 
     const TXML& package_;
     UninstallList& uninstall_;
     MessageSink& messages_;
     InstallJournal* journal_ = nullptr;
     InstallManifest manifest_;
-    std::set<std::filesystem::path> installedThisRun_;  // by InstallFile and createLink
+    std::unordered_map<std::string, std::size_t> fileIndex_;  // into manifest_.files, by path
+    std::unordered_set<std::string> installedThisRun_;        // by InstallFile and createLink
+    DigestingCopier copier_;
 };
 
 // The drive part of a path: "C:" for "C:\x"; "\\server\share" for "\\server\share\x" (the

@@ -387,6 +387,24 @@ TEST_F(InstallActionsTest, PackedFilesAreCheckedAgainstTheirDigestWhileWritten) 
     EXPECT_EQ(actions.manifest().files[0].path, fs::canonical(drive("Ziel")) / "gut.txt");
 }
 
+// Files larger than the copy's piece pass through it piece by piece, the digest beside.
+TEST_F(InstallActionsTest, LargeFilesArriveWholeWithTheirDigest) {
+    std::string large((std::size_t{7} << 19) + 3, '\0');  // three and a half pieces and a bit
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    const fs::path packageFile = home_.root() / "gross.nqsp";
+    writeTreeFile(makeSetupPackage("main() {}", {{"gross", large}}), packageFile);
+    TXML package;
+    package.LoadFromFile(packageFile);
+    InstallActions actions(package, uninstall_, boxes_);
+    actions.InstallFile("xml.binfiles.file[1].bin", "C:\\Ziel\\gross.bin");
+    EXPECT_TRUE(readFile(drive("Ziel/gross.bin")) == large);
+    ASSERT_EQ(actions.manifest().files.size(), 1u);
+    EXPECT_EQ(actions.manifest().files[0].sha256, sha256Hex(large));
+    EXPECT_EQ(actions.manifest().files[0].size, large.size());
+}
+
 TEST_F(InstallActionsTest, TheRecordTellsWhatTheInstallationMadeFromWhatItReplaced) {
     fs::create_directories(drive("Alt"));
     ASSERT_TRUE(writeFileAtomically(drive("Alt/alt.txt"), "vom Benutzer"));
