@@ -357,7 +357,8 @@ private:
             if (!done.insert(folder.path).second || removeEntry(folder, true)) {
                 continue;
             }
-            if (isStrictlyWithin(dataFile_, folder.path) && fs::exists(fs::symlink_status(dataFile_))) {
+            if (struct stat info{};
+                isStrictlyWithin(dataFile_, folder.path) && ::lstat(dataFile_.c_str(), &info) == 0) {
                 deferred_.push_back(std::move(folder));
             } else {
                 add(report_.left, folder.shown);
@@ -392,7 +393,7 @@ private:
         }
         for (auto& [root, work] : roots) {
             // A root without its file holds nothing; none is created here.
-            if (!fs::exists(registryFile(root))) {
+            if (struct stat info{}; ::stat(registryFile(root).c_str(), &info) != 0) {
                 continue;
             }
             std::string error;
