@@ -85,6 +85,12 @@ std::optional<Optionen> OptionenLesen(int argc, char** argv) {
 
 }  // namespace
 
+void SchollixAnwendungEinrichten() {
+    QApplication::setApplicationName(QStringLiteral("schollix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("schollix"));
+    useGermanQtTexts();
+}
+
 int runSchollix(int argc, char** argv) {
     // The usage needs no display.
     if (HilfeVerlangt(argc, argv)) {
@@ -102,11 +108,7 @@ int runSchollix(int argc, char** argv) {
     if (!optionen) {
         return 2;
     }
-    // No display name: Qt would append it to every window title, and the titles are the game's own.
-    QApplication::setApplicationName(QStringLiteral("schollix"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("schollix"));
-
-    useGermanQtTexts();
+    SchollixAnwendungEinrichten();
 
     const UnattendedSetup unbeaufsichtigt = unattendedSetupFromEnvironment();
     if (!unbeaufsichtigt.error.empty()) {

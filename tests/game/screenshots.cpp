@@ -60,9 +60,10 @@ int main(int argc, char** argv) {
     std::error_code ignoriert;
     std::filesystem::copy(bin / "schollix.html", programm / "schollix.html",
                           std::filesystem::copy_options::overwrite_existing, ignoriert);
-    std::filesystem::copy(bin / "hilfe", programm / "hilfe",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                          ignoriert);
+    std::filesystem::copy(
+        bin / "hilfe", programm / "hilfe",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+        ignoriert);
     TformMain fenster({programm, programm / "daten", 2004, {}});
     fenster.show();
     if (!QTest::qWaitForWindowExposed(&fenster)) {
