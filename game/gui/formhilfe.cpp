@@ -29,10 +29,10 @@ TformHilfe::TformHilfe(QWidget* eltern) : QWidget(eltern, Qt::Window) {
     aufbau->addWidget(Browser);
     connect(Browser, &QTextBrowser::anchorClicked, this,
             guarded([this](const QUrl& ziel) { LinkOeffnen(ziel); }));
-    connect(Browser, &QTextBrowser::sourceChanged, this, [this] {
-        const QString titel = Browser->documentTitle();
-        setWindowTitle(titel.isEmpty() ? QStringLiteral("Hilfe") : titel);
-    });
+    connect(Browser, &QTextBrowser::sourceChanged, this, guarded([this] {
+                const QString titel = Browser->documentTitle();
+                setWindowTitle(titel.isEmpty() ? QStringLiteral("Hilfe") : titel);
+            }));
 }
 
 bool TformHilfe::Zeigen(const std::filesystem::path& seite, const QString& thema) {

@@ -1,5 +1,9 @@
 #include "game/gui/spieltimer.h"
 
+#include <algorithm>
+
+#include "platform/handlerguard.h"
+
 namespace nirq {
 
 TSpieltimer::TSpieltimer(const QString& name, int intervall, QObject* eltern)
@@ -11,11 +15,11 @@ TSpieltimer::TSpieltimer(const QString& name, int intervall, QObject* eltern)
     setTimerType(Qt::PreciseTimer);
     // Connected first, so it runs before the game's handler: after a tick that ended a rest the
     // timer starts its full interval again.
-    connect(this, &QTimer::timeout, this, [this] {
-        if (interval() != FIntervall) {
-            setInterval(FIntervall);
-        }
-    });
+    connect(this, &QTimer::timeout, this, guarded([this] {
+                if (interval() != FIntervall) {
+                    setInterval(FIntervall);
+                }
+            }));
 }
 
 void TSpieltimer::Anhalten() {
