@@ -1,7 +1,7 @@
 // String literals as their author wrote them, from a quote to the next quote of the same kind,
 // compared with how the scans read them: the scans toggle one quoted state at either quote
 // character, so a quote of the other kind inside a literal ends the quoted text early. Also runs
-// of blanks (cleaning makes them one) and the file's encoding.
+// of blanks (cleaning makes them one).
 #include "script/check/checker_program.h"
 #include "script/text_scan.h"
 
@@ -107,41 +107,11 @@ bool checkLiteral(std::string_view text, std::size_t open, std::size_t close, Fi
     return troubled;
 }
 
-// A file whose bytes beyond ASCII all form UTF-8 sequences was most likely saved as UTF-8.
-void checkEncoding(std::string_view text, Findings& findings) {
-    std::size_t first = std::string_view::npos;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            continue;
-        }
-        const std::size_t length = byte >= 0xF0 && byte < 0xF5 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
-        if (length == 0 || (byte >= 0xF5)) {
-            return;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                return;
-            }
-        }
-        if (first == std::string_view::npos) {
-            first = i;
-        }
-        i += length - 1;
-    }
-    if (first != std::string_view::npos) {
-        findings.atSource(first, Severity::Warning,
-                          "Die Datei scheint UTF-8 zu sein; Skripte werden als Windows-1252 gelesen, und "
-                          "Umlaute erscheinen dann verf\u00e4lscht. Speichern Sie sie in Windows-1252.");
-    }
-}
-
 }  // namespace
 
 TroubledLiterals checkLiterals(const Source& source, Findings& findings) {
     TroubledLiterals troubled;
     const std::string_view text = source.text();
-    checkEncoding(text, findings);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/') {
             i = text.find_first_of("\r\n", i);

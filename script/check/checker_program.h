@@ -75,7 +75,7 @@ Program loadProgram(const Source& source, const CheckOptions& options, Findings&
 // read otherwise than their author wrote them.
 using TroubledLiterals = std::vector<std::pair<std::size_t, std::size_t>>;
 
-// Quotes inside string literals, texts over line breaks, runs of blanks, the file's encoding.
+// Quotes inside string literals, texts over line breaks, runs of blanks.
 TroubledLiterals checkLiterals(const Source& source, Findings& findings);
 
 // The statements of every script function. Expressions with a troubled literal are not judged:
