@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "script/check/checker_program.h"
+#include "script/expression_tree.h"
 
 namespace nirq {
 class ScriptEngine;
@@ -55,10 +56,18 @@ private:
     StaticType expression(std::string_view text, ScriptType preset = ScriptType::Null,
                           bool mayBeEmpty = false);
     StaticType operand(std::string_view text, std::string_view whole);
+    StaticType constantInt(std::string_view text, const StaticType& left, const StaticType& right,
+                           ExprOperator op);
     StaticType call(std::string_view text, const Function& function, std::size_t open);
     void argument(const Function& function, std::size_t k, std::string_view piece);
     StaticType variable(std::string_view text, const Variable& found);
     void unknownCall(std::string_view text, std::string_view name);
+
+    // Package references (checker_package.cpp), when the package's file ids are known.
+    void packageArguments(const Function& function, const std::vector<std::string_view>& pieces);
+    void packageComparison(std::string_view left, std::string_view right);
+    void packageFileId(std::string_view literal, std::string_view function);
+    void packagePath(std::string_view literal, std::string_view function);
     bool balanced(std::string_view text);
     bool holdsTroubledLiteral(std::string_view text) const;
 

@@ -95,6 +95,7 @@ Program Loader::run() {
     }
     addHostFunctions();
     checkEntryFunction();
+    program_.packageFileIds = options_.packageFileIds;
     return std::move(program_);
 }
 
