@@ -49,6 +49,7 @@ private:
     std::size_t condition(const Block& block, std::size_t f, std::string_view keyword);
     std::size_t braceBlock(const Block& block, std::size_t from, std::string_view keyword, bool inLoop);
     bool statementEnd(const Block& block, std::size_t statement, std::size_t semicolon);
+    bool reportMissingSemicolon(const Block& block, std::string_view text);
     std::size_t nextStart(const Block& block, std::size_t semicolon);
     void target(std::string_view text, const StaticType& value, std::string_view expression);
 
@@ -87,6 +88,8 @@ private:
     int expressionDepth_ = 0;
     bool tooDeep_ = false;
     bool returnSeen_ = false;
+    // Where the walk goes on after a missing ";" was reported; npos otherwise.
+    std::size_t resumeAt_ = std::string_view::npos;
 };
 
 // Where a statement that begins at `from` ends as its author meant it: after the first ";"

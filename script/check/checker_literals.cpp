@@ -107,6 +107,30 @@ bool checkLiteral(std::string_view text, std::size_t open, std::size_t close, Fi
     return troubled;
 }
 
+// Whether the literal from `open` to `close` runs over a line end only because its closing quote
+// is missing: then its closing quote is the opening one of a literal further down, and the rest
+// of that line holds a quote without its partner. A text that is meant to span lines closes in
+// a line whose rest pairs its quotes.
+bool leavesItsLineOpen(std::string_view text, std::size_t open, std::size_t close) {
+    if (text.substr(open, close - open).find_first_of("\r\n") == std::string_view::npos) {
+        return false;
+    }
+    const std::size_t lineEnd = std::min(text.find_first_of("\r\n", close), text.size());
+    for (std::size_t i = close + 1; i < lineEnd; ++i) {
+        if (text[i] == '/' && i + 1 < lineEnd && text[i + 1] == '/') {
+            return false;
+        }
+        if (isQuote(text[i])) {
+            const std::size_t partner = text.find(text[i], i + 1);
+            if (partner >= lineEnd) {
+                return true;
+            }
+            i = partner;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 TroubledLiterals checkLiterals(const Source& source, Findings& findings) {
@@ -125,6 +149,18 @@ TroubledLiterals checkLiterals(const Source& source, Findings& findings) {
                     i, Severity::Error,
                     "Diese Zeichenkette wird nie geschlossen: es fehlt ein " + std::string(1, text[i]) + ".");
                 troubled.emplace_back(i, text.size());
+                findings.silenceAfter(i);
+                return troubled;
+            }
+            if (leavesItsLineOpen(text, i, close)) {
+                findings.atSource(
+                    i, Severity::Error,
+                    "Diese Zeichenkette wird in ihrer Zeile nicht geschlossen: es fehlt wohl ein " +
+                        std::string(1, text[i]) + ". Der Interpreter liest sie bis zum n\u00e4chsten " +
+                        std::string(1, text[i]) + " in Zeile " + std::to_string(source.lineOf(close)) +
+                        " weiter und alles danach verschoben; ab hier wird nicht weiter gepr\u00fcft.");
+                troubled.emplace_back(i, text.size());
+                findings.silenceAfter(i);
                 return troubled;
             }
             if (checkLiteral(text, i, close, findings)) {

@@ -21,7 +21,9 @@
 #include "installer/hostcatalogue.h"
 #include "platform/codepage.h"
 #include "platform/consolemessages.h"
+#include "platform/messages.h"
 #include "script/check/script_encoding.h"
+#include "script/error_lines.h"
 #include "script/interpreter.h"
 #include "script/text_functions.h"
 #include "script_file.h"
@@ -112,8 +114,14 @@ int runScript(const char* file, const std::string& function) {
     }
     const std::string program = std::move(decoded.text);
 
-    nirq::ConsoleMessages messages(stdout);
+    // A run-time error box does not end the run; its script line goes to standard error,
+    // "FILE:LINE: TEXT" (line breaks as \n), as editors read it.
+    nirq::ConsoleMessages console(stdout);
+    nirq::ScriptErrorLines messages(console, [file](int line, std::string_view text) {
+        std::fprintf(stderr, "%s:%d: %s\n", file, line, nirq::messageLine(text, "").substr(3).c_str());
+    });
     nirq::TCInterpreter interpreter(messages);
+    messages.watch(interpreter);
     nirq::TextFunctions textFunctions(messages);
     nirq::HostLibrary library;
     library.add(textFunctions.functions());
