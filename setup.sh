@@ -17,14 +17,16 @@ tool_packages=(
   libssl-dev
   # cpack -G DEB finds the package's library dependencies with dpkg-shlibdeps
   dpkg-dev
+  # Schollix's typeface, with Arial's metrics; the demo package brings it along
+  fonts-liberation
 )
 
 packages=(
   "${tool_packages[@]}"
   # tests, benchmarks, fuzzing and sanitizers
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  # a real window for screenshots, fonts named by the forms
-  xvfb xauth fonts-liberation fonts-dejavu-core
+  # a real window for screenshots and the game's X11 tests, fonts named by the forms
+  xvfb xauth fonts-dejavu-core
   # checks the game's desktop launcher
   desktop-file-utils
 )
