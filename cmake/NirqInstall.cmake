@@ -37,9 +37,16 @@ function(nirq_install_program target)
 endfunction()
 
 # The documents for package authors, and the examples to start from.
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/language.md
-              ${CMAKE_SOURCE_DIR}/docs/packages.md ${CMAKE_SOURCE_DIR}/docs/platform.md
-        DESTINATION ${NIRQ_INSTALL_DOCDIR})
+set(NIRQ_DOCUMENTS ${CMAKE_SOURCE_DIR}/docs/language.md ${CMAKE_SOURCE_DIR}/docs/packages.md
+                   ${CMAKE_SOURCE_DIR}/docs/platform.md)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${NIRQ_DOCUMENTS} DESTINATION ${NIRQ_INSTALL_DOCDIR})
+# The build folder lays the documents out as an installation does, beside bin/, so that the
+# programs' --help names them there too.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/${NIRQ_INSTALL_DOCDIR})
+foreach(document IN LISTS NIRQ_DOCUMENTS ITEMS ${CMAKE_SOURCE_DIR}/README.md)
+  get_filename_component(name ${document} NAME)
+  file(CREATE_LINK ${document} ${CMAKE_BINARY_DIR}/${NIRQ_INSTALL_DOCDIR}/${name} SYMBOLIC)
+endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/examples/tour.nqs ${CMAKE_SOURCE_DIR}/examples/schollix/setup.nqs
         DESTINATION ${NIRQ_INSTALL_DOCDIR}/examples)
 
