@@ -37,7 +37,8 @@ constexpr const char* kUsage =
 }  // namespace
 
 std::string installerUsage() {
-    return kUsage + furtherReading({"README.md", "packages.md", "language.md"}, {"installer", "nqsp", "nqscript"});
+    return kUsage +
+           furtherReading({"README.md", "packages.md", "language.md"}, {"installer", "nqsp", "nqscript"});
 }
 
 std::string installerVersionText() {

@@ -127,8 +127,10 @@ TEST(Deinstaller, RefusesUnknownOptionsAndTakesFilesAfterTheEndOfOptions) {
     } refused[] = {
         {{QStringLiteral("-x")}, "\xE2\x80\x9E-x\xE2\x80\x9C"},
         {{QStringLiteral("--force")}, "\xE2\x80\x9E--force\xE2\x80\x9C"},
-        {{QString::fromStdString((folder / "deinstall.dat").string()), QStringLiteral("--verbose")}, "--verbose"},
-        {{QString::fromStdString((folder / "deinstall.dat").string()), QStringLiteral("zweite.dat")}, "Nur eine"},
+        {{QString::fromStdString((folder / "deinstall.dat").string()), QStringLiteral("--verbose")},
+         "--verbose"},
+        {{QString::fromStdString((folder / "deinstall.dat").string()), QStringLiteral("zweite.dat")},
+         "Nur eine"},
     };
     for (const auto& call : refused) {
         const Result result = runDeinstaller(sandbox, deinstaller, call.arguments);
