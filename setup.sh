@@ -25,6 +25,10 @@ packages=(
   xvfb xauth fonts-liberation fonts-dejavu-core
   # checks the game's desktop launcher
   desktop-file-utils
+  # run the editors' syntax definitions for scripts in their own engines
+  libkf5syntaxhighlighting-tools vim
+  # checks the Debian package
+  lintian
 )
 
 # Benchmark only, installed with `./setup.sh --bench`: the reference interpreter that
