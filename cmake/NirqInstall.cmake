@@ -60,17 +60,35 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/editors/vim/syntax/nqs.vim
 install(FILES ${CMAKE_SOURCE_DIR}/docs/editors/vim/ftdetect/nqs.vim
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/ftdetect)
 
+# What Debian wants beside the programs: the copyright file, the changelog (compressed, as the
+# package is native), and the package's lintian overrides with their reasons.
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/deb/copyright DESTINATION ${NIRQ_INSTALL_DOCDIR})
+install(CODE "
+  file(MAKE_DIRECTORY \"${CMAKE_BINARY_DIR}/installed-texts\")
+  execute_process(COMMAND gzip -9 -n -c \"${CMAKE_SOURCE_DIR}/cmake/deb/changelog\"
+                  OUTPUT_FILE \"${CMAKE_BINARY_DIR}/installed-texts/changelog.gz\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${NIRQ_INSTALL_DOCDIR}\" TYPE FILE
+       FILES \"${CMAKE_BINARY_DIR}/installed-texts/changelog.gz\")")
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/deb/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME nirq)
+
 # cpack -G DEB (in the build folder): one package "nirq" with the programs, manual pages and
-# documents, its library dependencies found by dpkg-shlibdeps.
+# documents, its library dependencies found by dpkg-shlibdeps. `lintian` accepts it.
+set(NIRQ_DEB_MAINTAINER "Nirq-Team <team@nirq.example.org>" CACHE STRING
+    "The Maintainer field of the Debian package")
 set(CPACK_PACKAGE_NAME nirq)
 set(CPACK_PACKAGE_VENDOR "Nirq")
-set(CPACK_PACKAGE_CONTACT "Nirq <nirq@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Script-driven setup program with its package tools, deinstaller and a puzzle game")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "installer runs the script of a setup package: it shows the package's wizard windows, "
-       "installs its files, launchers and registry values and writes uninstall data. nqsp builds "
-       "and inspects setup packages; nqscript runs and checks their scripts; deinstaller removes "
-       "what an installation recorded. schollix is a timed tile-clearing puzzle game.")
+set(CPACK_PACKAGE_CONTACT "${NIRQ_DEB_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NIRQ_DEB_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "script-driven setup program, its package tools and a puzzle game")
+# Lines of at most 80 characters, as Debian shows them.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+       "script-driven setup program, its package tools and a puzzle game\n"
+       "installer runs the script of a setup package: it shows the package's wizard\n"
+       "windows, installs its files, launchers and registry values and writes\n"
+       "uninstall data. nqsp builds and inspects setup packages; nqscript runs and\n"
+       "checks their scripts; deinstaller removes what an installation recorded.\n"
+       "schollix is a timed tile-clearing puzzle game.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
