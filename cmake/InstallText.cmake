@@ -1,7 +1,7 @@
 # Runs at install time (install(CODE) includes it): installs one text file, a document or a
 # manual page, written for the prefix it lands in. The texts name installed files as the Debian
-# package lays them out (/usr/share/doc/nirq/..., /usr/lib/schollix, /usr/bin/...); installed
-# elsewhere (cmake --install --prefix ~/.local) they name that prefix instead.
+# package lays them out (/usr/share/doc/nirq/..., /usr/lib/schollix, /usr/bin/..., the editors'
+# folders); installed elsewhere (cmake --install --prefix ~/.local) they name that prefix instead.
 #
 # Set before including:
 #   NIRQ_TEXT_SOURCE       the file in the source tree
@@ -36,7 +36,7 @@ if(NIRQ_TEXT_README)
 endif()
 
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-  foreach(folder share/doc/nirq lib/schollix bin/)
+  foreach(folder share/doc/nirq share/org.kde.syntax-highlighting share/vim/vimfiles lib/schollix bin/)
     string(REPLACE "/usr/${folder}" "${CMAKE_INSTALL_PREFIX}/${folder}" text "${text}")
   endforeach()
 endif()
