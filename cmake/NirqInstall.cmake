@@ -81,9 +81,8 @@ set(CPACK_PACKAGE_VENDOR "Nirq")
 set(CPACK_PACKAGE_CONTACT "${NIRQ_DEB_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NIRQ_DEB_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "script-driven setup program, its package tools and a puzzle game")
-# Lines of at most 80 characters, as Debian shows them.
+# The lines below the summary, of at most 80 characters, as Debian shows them.
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-       "script-driven setup program, its package tools and a puzzle game\n"
        "installer runs the script of a setup package: it shows the package's wizard\n"
        "windows, installs its files, launchers and registry values and writes\n"
        "uninstall data. nqsp builds and inspects setup packages; nqscript runs and\n"
