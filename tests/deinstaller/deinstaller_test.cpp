@@ -26,11 +26,13 @@ struct Result {
 };
 
 Result runDeinstaller(const testing::InstallerRun& sandbox, const fs::path& program, QStringList arguments,
-                      const char* answer = "yes", int timeoutMs = 30'000) {
+                      const char* answer = "yes", const fs::path& workingFolder = {},
+                      int timeoutMs = 30'000) {
     QProcessEnvironment environment = const_cast<testing::InstallerRun&>(sandbox).environment();
     environment.insert(QStringLiteral("NIRQ_ANSWER"), QString::fromLatin1(answer));
     QProcess process;
     process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
     process.start(QString::fromStdString(program.string()), arguments);
     Result result;
     if (!process.waitForFinished(timeoutMs)) {
@@ -241,13 +243,59 @@ TEST(Deinstaller, DamagedDataRemovesNothingAndSaysSo) {
             std::ofstream(data, std::ios::binary) << c.bytes;
         }
         const Result result = runDeinstaller(sandbox, NIRQ_DEINSTALLER_BINARY,
-                                             {QString::fromStdString(data.string())}, "yes", 10'000);
+                                             {QString::fromStdString(data.string())}, "yes", {}, 10'000);
         EXPECT_EQ(result.exitCode, 1) << c.what << ": " << result.boxes;
         EXPECT_EQ(readFile(app / "a.txt"), "eins") << c.what;
         EXPECT_TRUE(fs::exists(fs::symlink_status(data))) << c.what;
         EXPECT_NE(result.boxes.find("[Fehler] Die Deinstallationsdaten"), std::string::npos)
             << c.what << ": " << result.boxes;
     }
+}
+
+// Options it does not know, and a second file, are refused before anything is read or asked;
+// a file whose name begins with "-" stands after "--".
+TEST(Deinstaller, RefusesUnknownOptionsAndTakesFilesAfterTheEndOfOptions) {
+    testing::InstallerRun sandbox;
+    const fs::path folder = sandbox.home().root() / "programm";
+    fs::create_directories(folder);
+    const fs::path deinstaller = folder / "deinstaller";
+    fs::copy_file(NIRQ_DEINSTALLER_BINARY, deinstaller);
+    // Data that would remove a file of the sandbox if it were ever read.
+    const fs::path victim = folder / "bleibt.txt";
+    std::ofstream(victim) << "x";
+    std::ofstream(folder / "-x") << "[dateien]\r\n" << victim.string() << "\r\n";
+    std::ofstream(folder / "deinstall.dat") << "[dateien]\r\n" << victim.string() << "\r\n";
+
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } refused[] = {
+        {{QStringLiteral("-x")}, "\xE2\x80\x9E-x\xE2\x80\x9C"},
+        {{QStringLiteral("--force")}, "\xE2\x80\x9E--force\xE2\x80\x9C"},
+        {{QString::fromStdString((folder / "deinstall.dat").string()), QStringLiteral("--verbose")},
+         "--verbose"},
+        {{QString::fromStdString((folder / "deinstall.dat").string()), QStringLiteral("zweite.dat")},
+         "Nur eine"},
+    };
+    for (const auto& call : refused) {
+        const Result result = runDeinstaller(sandbox, deinstaller, call.arguments);
+        EXPECT_EQ(result.exitCode, 2) << call.error;
+        EXPECT_NE(result.errors.find(call.error), std::string::npos) << result.errors;
+        EXPECT_EQ(result.boxes, "") << call.error;
+    }
+    EXPECT_TRUE(fs::exists(victim));
+
+    const Result version = runDeinstaller(sandbox, deinstaller, {QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.boxes, "");
+
+    const Result result =
+        runDeinstaller(sandbox, deinstaller, {QStringLiteral("--"), QStringLiteral("-x")}, "yes", folder);
+    // "-x" was read as the data: it lacks the installation's record, so nothing is removed.
+    EXPECT_EQ(result.exitCode, 1) << result.errors << result.boxes;
+    EXPECT_NE(result.boxes.find("[Fehler] Die Deinstallationsdaten"), std::string::npos) << result.boxes;
+    EXPECT_NE(result.boxes.find("-x"), std::string::npos) << result.boxes;
+    EXPECT_TRUE(fs::exists(victim));
 }
 
 }  // namespace

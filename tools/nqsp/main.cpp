@@ -1,9 +1,11 @@
 // nqsp: builds and inspects setup packages.
 #include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "commands.h"
+#include "platform/suite.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ constexpr const char* kUsage =
     "  nqsp extract PAKET ORDNER    packt jede eingebettete Datei unter ihrer Kennung aus\n"
     "  nqsp verify PAKET            pr\u00fcft Programm und Dateien gegen ihre Pr\u00fcfsummen (sha256)\n"
     "  nqsp --help                  zeigt diese Hilfe\n"
+    "  nqsp --version               zeigt die Version\n"
     "\n"
     "build legt neben jedem Inhalt seine Pr\u00fcfsumme ab (Attribut sha256); das\n"
     "Installationsprogramm pr\u00fcft sie beim Schreiben.\n"
@@ -37,12 +40,16 @@ constexpr const char* kUsage =
     "Fehler im Skript (mit --strict: einem Fund), oder bei verify einem Inhalt, der nicht zu\n"
     "seiner Pr\u00fcfsumme passt oder keine hat; 2 bei einem Aufruf, den nqsp nicht versteht.\n"
     "Scheitert build, wird kein Paket geschrieben; ein vorhandenes bleibt, wie es ist.\n"
-    "Mehr in docs/packages.md, die Skriptsprache in docs/language.md.\n";
+    "\n";
+
+std::string usage() {
+    return kUsage + nirq::furtherReading({"packages.md", "language.md"}, {"nqsp", "nqscript"});
+}
 
 constexpr int kUsageError = 2;
 
 int usageError(const std::string& message) {
-    std::cerr << "nqsp: " << message << "\n" << kUsage;
+    std::cerr << "nqsp: " << message << "\n" << usage();
     return kUsageError;
 }
 
@@ -93,7 +100,11 @@ int run(int argc, char** argv) {
     }
     const std::string_view command = argv[1];
     if (command == "-h" || command == "--help" || command == "help") {
-        std::cout << kUsage;
+        std::cout << usage();
+        return 0;
+    }
+    if (command == "--version") {
+        std::cout << nirq::versionLine("nqsp");
         return 0;
     }
     if (command == "build") {
