@@ -312,6 +312,41 @@ main() {
     EXPECT_EQ(after, before) << testing::treeDifference(before, after);
 }
 
+// The longest Pause ends at once when the signal comes, and the run is undone like any other.
+TEST(InstallerTransaction, ASignalEndsAPauseAndTheRun) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
+        InstallerRun installer;
+        prepareOldState(installer);
+        installer.setPackage(makeSetupPackage(R"(
+main() {
+  InstallFile('xml.binfiles.file[1].bin', 'C:\Programme\alt.txt');
+  print('wartet');
+  Pause(2147483647);
+  print('weiter');
+}
+)",
+                                              {{"neu", std::string("neu")}}));
+        const FileTree before = testing::fileTree(installer.home().prefix(), installer.home().root());
+        const std::unique_ptr<QProcess> process = installer.start();
+        // Signalled once the Pause is reached or about to be: either way it must not wait.
+        while (readFile(installer.boxFile()).find("wartet") == std::string::npos &&
+               !process->waitForFinished(0)) {
+            QThread::usleep(200);
+        }
+        ASSERT_EQ(process->state(), QProcess::Running) << name << installer.finish(*process).boxes;
+        ::kill(static_cast<pid_t>(process->processId()), signal);
+        const testing::InstallerResult result = installer.finish(*process, 20'000);
+        EXPECT_EQ(result.exitCode, 1) << name << result.errors;
+        EXPECT_EQ(result.boxes,
+                  utf8(u8"[Ausgabe] wartet\n[Fehler] Die Installation wurde abgebrochen (") + name +
+                      utf8(u8").\\r\\rAlle Änderungen dieser Installation wurden rückgängig gemacht.\n"
+                           u8"[Skriptzeile] 5\n"));
+        const FileTree after = testing::fileTree(installer.home().prefix(), installer.home().root());
+        EXPECT_EQ(after, before) << name << testing::treeDifference(before, after);
+    }
+}
+
 TEST(InstallerTransaction, InstallersAtOnceLoseNoRegistryValue) {
     constexpr int kInstallers = 4;
     constexpr int kValuesEach = 25;
