@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/systemerror.h"
 #include "platform/unattended.h"
+#include "platform/windowsystem.h"
 
 namespace nirq {
 namespace {
@@ -114,7 +115,9 @@ int runDeinstaller(int argc, char** argv) {
         dataFile = *folder / "deinstall.dat";
     }
     dropWindowlessPlatformNotes();
+    WindowSystemStart starting("deinstaller", windowlessAdvice(unattended.sink != nullptr, "deinstaller"));
     QApplication app(argc, argv);
+    starting.started();
     useGermanQtTexts();
     const ScopedApplicationMessages installed(unattended.sink.get());
     int status = kFailed;
