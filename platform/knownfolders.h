@@ -8,7 +8,14 @@
 
 namespace nirq {
 
-// The XDG desktop folder (~/Desktop or what user-dirs.dirs names).
+// These names come from the system as bytes (HOME, the XDG variables, user-dirs.dirs) and are
+// kept byte for byte, also where they are no UTF-8.
+
+// $HOME; "/" when it is not set.
+std::filesystem::path homeFolder();
+
+// The XDG desktop folder: what XDG_DESKTOP_DIR in $XDG_CONFIG_HOME/user-dirs.dirs names
+// ("$HOME/Schreibtisch" or an absolute path), else ~/Desktop.
 std::filesystem::path desktopFolder();
 
 // The XDG applications folder ($XDG_DATA_HOME/applications, ~/.local/share/applications),

@@ -86,6 +86,45 @@ main() {
     }
 }
 
+// A home folder whose name is Latin-1, not UTF-8: the desktop and the folder the dialog answers
+// are that very folder, reached through one drive letter, and no look-alike folder is made.
+TEST(InstallerRunChecks, ALatin1HomeFolderIsKeptByteForByte) {
+    InstallerRun installer;
+    const fs::path home = installer.home().root() / "M\xFCller";
+    fs::create_directories(home / "Spiele");
+    // QProcessEnvironment takes new values as text, which cannot carry these bytes; the test's
+    // own environment passes them on unchanged (the sandbox restores it).
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("NIRQ_FOLDER", (home / "Spiele").c_str(), 1);
+    installer.environment() = QProcessEnvironment::systemEnvironment();
+    installer.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    installer.environment().insert(QStringLiteral("NIRQ_MESSAGES"),
+                                   QString::fromStdString(installer.boxFile().string()));
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+        installer.environment().remove(QString::fromLatin1(name));
+    }
+    installer.setPackage(makeSetupPackage(R"(
+main() {
+  InstallFile('xml.binfiles.file[1].bin', getDesktopDir() + '\liesmich.txt');
+  InstallFile('xml.binfiles.file[1].bin', ShowFolderDialog() + 'spiel.txt');
+  print(getDesktopDir());
+}
+)",
+                                          {{"liesmich", std::string("Hallo")}}));
+    const testing::InstallerResult result = installer.run();
+    ::unsetenv("NIRQ_FOLDER");
+    ASSERT_EQ(result.exitCode, 0) << result.boxes << result.errors;
+    EXPECT_EQ(result.boxes, "[Ordner] Z:\\Spiele\\\n[Ausgabe] Z:\\Desktop\n");
+    EXPECT_EQ(readFile(home / "Desktop/liesmich.txt"), "Hallo");
+    EXPECT_EQ(readFile(home / "Spiele/spiel.txt"), "Hallo");
+    EXPECT_NE(readFile(installer.home().prefix() / "drives.txt")
+                  .find("Z:=" + installer.home().root().string() + "/M\\xFCller\n"),
+              std::string::npos);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(installer.home().root())) {
+        EXPECT_EQ(entry.path().filename().string().find("\xEF\xBF\xBD"), std::string::npos) << entry.path();
+    }
+}
+
 const std::string kFailingScript = R"(
 main() {
   InstallFile('xml.binfiles.file[1].bin', 'C:\Programme\Firma\neu.txt');
