@@ -27,7 +27,7 @@ fs::path baseFolder(const char* variable, const char* belowHome) {
 
 // A value of user-dirs.dirs: "$HOME/Path" or "/Path", in double quotes, with backslash escapes
 // as the shell reads them. nullopt for anything else, which is ignored.
-std::optional<fs::path> userDirValue(std::string_view value) {
+std::optional<fs::path> userDirValue(std::string_view value, const fs::path& home) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
         value = value.substr(1, value.size() - 2);
     }
@@ -38,10 +38,13 @@ std::optional<fs::path> userDirValue(std::string_view value) {
         }
         text.push_back(value[i]);
     }
+    if (text.find('\0') != std::string::npos) {
+        return std::nullopt;  // no file system name holds it
+    }
     std::string_view rest = text;
     fs::path folder("/");
     if (rest.starts_with("$HOME") && (rest.size() == 5 || rest[5] == '/')) {
-        folder = homeFolder();
+        folder = home;
         rest.remove_prefix(5);
     } else if (!rest.starts_with('/')) {
         return std::nullopt;
@@ -55,17 +58,19 @@ std::optional<fs::path> userDirValue(std::string_view value) {
     return rest.empty() ? folder : folder / rest;
 }
 
-// The folder that user-dirs.dirs gives for `key` ("XDG_DESKTOP_DIR"); the last line counts, as
-// when the shell reads the file.
+// The folder that user-dirs.dirs gives for `key`.
 std::optional<fs::path> userDir(std::string_view key) {
     int error = 0;
     const std::optional<std::string> text =
         readWholeFile(baseFolder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs", error);
-    if (!text) {
-        return std::nullopt;
-    }
+    return text ? userDirFromText(*text, key, homeFolder()) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> userDirFromText(std::string_view text, std::string_view key, const fs::path& home) {
     std::optional<fs::path> folder;
-    for (std::string_view line : textLines(*text)) {
+    for (std::string_view line : textLines(text)) {
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
             line.remove_prefix(1);
         }
@@ -73,15 +78,13 @@ std::optional<fs::path> userDir(std::string_view key) {
             line.remove_suffix(1);
         }
         if (line.starts_with(key) && line.substr(key.size()).starts_with('=')) {
-            if (std::optional<fs::path> value = userDirValue(line.substr(key.size() + 1))) {
+            if (std::optional<fs::path> value = userDirValue(line.substr(key.size() + 1), home)) {
                 folder = std::move(value);
             }
         }
     }
     return folder;
 }
-
-}  // namespace
 
 fs::path homeFolder() {
     const char* home = std::getenv("HOME");
