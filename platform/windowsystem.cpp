@@ -143,8 +143,9 @@ QString startFailure() {
     if (isSet("WAYLAND_DISPLAY")) {
         displays << waylandDisplay();
     }
-    return QStringLiteral(u"Qt kann kein Fenstersystem starten (%1)")
-        .arg(displays.join(QStringLiteral(", ")));
+    const QString text = QStringLiteral(u"Qt kann kein Fenstersystem starten");
+    return displays.isEmpty() ? text
+                              : text + QStringLiteral(" (%1)").arg(displays.join(QStringLiteral(", ")));
 }
 
 void watchStart(QtMsgType type, const QMessageLogContext& context, const QString& text) {
