@@ -163,9 +163,12 @@ std::string displayPath(const std::filesystem::path& path) {
 
 std::optional<std::filesystem::path> existingPathShownAs(const QString& shown) {
     namespace fs = std::filesystem;
+    // A name that shows U+FFFD may stand for bytes that are no UTF-8, or hold U+FFFD itself: only
+    // the folder's entries tell which.
+    const QChar replacement(0xFFFD);
     std::error_code failed;
     const fs::path exact(QFile::encodeName(shown).toStdString());
-    if (fs::exists(exact, failed)) {
+    if (!shown.contains(replacement) && fs::exists(exact, failed)) {
         return exact;
     }
     if (!shown.startsWith(QLatin1Char('/'))) {
@@ -173,7 +176,8 @@ std::optional<std::filesystem::path> existingPathShownAs(const QString& shown) {
     }
     fs::path found("/");
     for (const QString& name : shown.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (fs::path next = found / QFile::encodeName(name).toStdString(); fs::exists(next, failed)) {
+        if (fs::path next = found / QFile::encodeName(name).toStdString();
+            !name.contains(replacement) && fs::exists(next, failed)) {
             found = std::move(next);
             continue;
         }

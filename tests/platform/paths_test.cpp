@@ -119,6 +119,10 @@ TEST_F(Paths, APathQtShowsIsFoundAgainByTheBytesOfItsNames) {
     fs::create_directories(root / "Gleich/a\xE4");               // two names that Qt reads alike
     fs::create_directories(root / "Gleich/a\xF6");
     fs::create_directories(root / "utf8/M\xC3\xBCller");
+    // A folder whose name holds U+FFFD itself (made earlier by a program that wrote the name Qt
+    // shows) beside the Latin-1 one: it looks the same, so neither is taken.
+    fs::create_directories(root / "Ersatz/M\xFCller");
+    fs::create_directories(root / "Ersatz/M\xEF\xBF\xBDller");
     const QString base = QString::fromStdString(root.string());
     const struct {
         QString shown;
@@ -128,6 +132,7 @@ TEST_F(Paths, APathQtShowsIsFoundAgainByTheBytesOfItsNames) {
         {base + QStringLiteral(u"/M\uFFFDller"), root / "M\xFCller"},
         {base + QStringLiteral(u"/utf8/M\u00FCller/"), root / "utf8/M\xC3\xBCller/"},
         {base + QStringLiteral(u"/Gleich/a\uFFFD"), std::nullopt},
+        {base + QStringLiteral(u"/Ersatz/M\uFFFDller"), std::nullopt},
         {base + QStringLiteral(u"/M\uFFFDller/fehlt"), std::nullopt},
         {QStringLiteral(u"M\uFFFDller"), std::nullopt},
     };
