@@ -11,6 +11,10 @@ class QLabel;
 
 namespace nirq {
 
+// The client area of a new form, and the size of a new image's picture.
+inline constexpr QSize kNewFormSize(320, 240);
+inline constexpr QSize kPlaceholderSize(50, 50);
+
 // A script's form: a window with a fixed border, the system menu and a minimise button.
 class ScriptForm : public QWidget {
 public:

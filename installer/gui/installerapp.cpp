@@ -13,6 +13,7 @@
 #include "platform/messagebox.h"
 #include "platform/termination.h"
 #include "platform/unattended.h"
+#include "platform/windowsystem.h"
 
 namespace nirq {
 
@@ -81,7 +82,9 @@ int runInstaller(int argc, char** argv) {
     // SIGTERM and SIGINT end the run at its next host function, which undoes the run.
     catchTerminationSignals();
     dropWindowlessPlatformNotes();
+    WindowSystemStart starting("installer", windowlessAdvice(unattended.sink != nullptr, "installer"));
     QApplication app(argc, argv);
+    starting.started();
     std::optional<QSocketNotifier> termination;
     if (terminationWakeDescriptor() >= 0) {
         termination.emplace(terminationWakeDescriptor(), QSocketNotifier::Read);
