@@ -1,6 +1,8 @@
-// Installer runs as transactions: a run that fails, is terminated or killed leaves the sandbox as
-// it was before or as the complete installation leaves it, never anything between; runs at the
-// same time lose none of each other's registry values; a run that would do nothing is an error.
+// Installer runs as transactions: a run that fails, is terminated, hung up or killed leaves the
+// sandbox as it was before or, from its commit point on, as the complete installation leaves it,
+// never anything between; runs into one folder at the same time keep one complete installation
+// and lose none of each other's registry values; a planted journal is not undone; a run that
+// would do nothing is an error.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
