@@ -71,11 +71,18 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 
 // The key in the open file `fd` when it is sound: a regular file of its length that belongs to
-// this user and that no one else may read or write.
-bool readKey(int fd, std::string& key) {
+// this user and that no one else may change, nor read unless no one else may write into the
+// journal folder either (a file system without permissions of its own, such as vfat, shows
+// every file as readable).
+bool readKey(int fd, const fs::path& folder, std::string& key) {
     struct stat info {};
+    struct stat folderInfo {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
-        (info.st_mode & 077) != 0 || info.st_size != static_cast<off_t>(kKeyLength)) {
+        (info.st_mode & 022) != 0 || info.st_size != static_cast<off_t>(kKeyLength)) {
+        return false;
+    }
+    if ((info.st_mode & 044) != 0 && (::stat(folder.c_str(), &folderInfo) != 0 ||
+                                      folderInfo.st_uid != ::geteuid() || (folderInfo.st_mode & 022) != 0)) {
         return false;
     }
     std::string bytes(kKeyLength, '\0');
@@ -149,7 +156,7 @@ std::unique_ptr<JournalFolder> JournalFolder::forRun() {
                 u"werden: %2.",
                 keyFile, errno);
         }
-        if (!readKey(folder->keyFd_, folder->key_)) {
+        if (!readKey(folder->keyFd_, folder->folder_, folder->key_)) {
             fail(
                 u"Der Schl\u00FCssel der Installationsprotokolle \u201E%1\u201C geh\u00F6rt nicht Ihnen "
                 u"allein "
@@ -189,7 +196,7 @@ std::unique_ptr<JournalFolder> JournalFolder::forRecovery() {
     }
     folder->prefix_ = fs::weakly_canonical(fs::absolute(folder->prefixPath_, failed), failed).native();
     folder->keyFd_ = ::open((folder->folder_ / kKeyName).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (folder->keyFd_ >= 0 && !readKey(folder->keyFd_, folder->key_)) {
+    if (folder->keyFd_ >= 0 && !readKey(folder->keyFd_, folder->folder_, folder->key_)) {
         ::close(folder->keyFd_);  // not the user's alone: neither its key nor its locks count
         folder->keyFd_ = -1;
     }

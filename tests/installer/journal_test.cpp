@@ -169,37 +169,52 @@ TEST_F(JournalTest, RunsIntoOneTargetExcludeEachOther) {
 using Planting = std::function<void(const fs::path& journalFolder, const fs::path& userFile)>;
 
 TEST_F(JournalTest, JournalsThatNoRunOfThisPrefixWroteAreNeverUndone) {
+    const std::string unsigned_ = "nirq-journal 1\ndatei\t";
     const struct {
         const char* what;
         Planting plant;
+        bool namedOnce;  // the user's own journals are put aside and named once
     } cases[] = {
         {"an unsigned journal",
-         [](const fs::path& folder, const fs::path& file) {
-             std::ofstream(folder / "1-abcdef.journal") << "nirq-journal 1\ndatei\t" << file.string() << "\n";
-         }},
+         [&](const fs::path& folder, const fs::path& file) {
+             std::ofstream(folder / "1-abcdef.journal") << unsigned_ << file.string() << "\n";
+         },
+         true},
         {"a journal with a made-up checksum",
          [](const fs::path& folder, const fs::path& file) {
              const std::string mac(64, 'a');
              std::ofstream(folder / "1-abcdef.journal")
-                 << "nirq-journal 2\t" << std::getenv("NIRQ_PREFIX") << "\tlauf\t0\t" << mac << "\ndatei\t"
+                 << "nirq-journal\t2\t" << std::getenv("NIRQ_PREFIX") << "\tlauf\t0\t" << mac << "\ndatei\t"
                  << file.string() << "\t" << mac << "\n";
-         }},
+         },
+         true},
         {"a symbolic link to a journal elsewhere",
-         [](const fs::path& folder, const fs::path& file) {
+         [&](const fs::path& folder, const fs::path& file) {
              const fs::path elsewhere = file.parent_path() / "geplant";
-             std::ofstream(elsewhere) << "nirq-journal 1\ndatei\t" << file.string() << "\n";
+             std::ofstream(elsewhere) << unsigned_ << file.string() << "\n";
              fs::create_symlink(elsewhere, folder / "1-abcdef.journal");
-         }},
-        {"a journal of a run in another prefix, with its key",
+         },
+         true},
+        {"another user's journal",
+         [&](const fs::path& folder, const fs::path& file) {
+             std::ofstream(folder / "1-abcdef.journal") << unsigned_ << file.string() << "\n";
+             if (::chown((folder / "1-abcdef.journal").c_str(), 65534, 65534) != 0) {
+                 fs::remove(folder / "1-abcdef.journal");  // only the superuser gives files away
+             }
+         },
+         false},
+        // The run made the very file that the user keeps: only the prefix tells them apart.
+        {"a journal of a killed run in another prefix, with its key",
          [this](const fs::path& folder, const fs::path& file) {
+             fs::remove(file);
              const testing::TemporaryHome other;
              {
                  ScriptRun killed(package_, boxes_);  // ends without commit or rollback, as if killed
                  killed.actions.InstallFile("xml.binfiles.file[1].bin", file.string());
              }
-             std::ofstream(file) << "wichtig";  // the user's file is only at the same place
              fs::copy(other.prefix() / "journal", folder, fs::copy_options::recursive);
-         }},
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,15 +223,15 @@ TEST_F(JournalTest, JournalsThatNoRunOfThisPrefixWroteAreNeverUndone) {
         std::ofstream(userFile) << "wichtig";
         fs::create_directories(home.prefix() / "journal");
         c.plant(home.prefix() / "journal", userFile);
-        std::ofstream(userFile) << "wichtig";
+        const std::string content = readFile(userFile);
+        ASSERT_FALSE(content.empty());
 
         const Recovery recovery = recoverAbandonedRuns();
         EXPECT_EQ(recovery.runsUndone, 0);
-        EXPECT_EQ(readFile(userFile), "wichtig");
-        // It is named once, then put aside, so that it is not named at every start.
-        EXPECT_EQ(recovery.setAside.size(), 1u);
+        EXPECT_EQ(readFile(userFile), content);
+        EXPECT_EQ(recovery.setAside.size(), c.namedOnce ? 1u : 0u);
         EXPECT_TRUE(recoverAbandonedRuns().setAside.empty());
-        EXPECT_EQ(readFile(userFile), "wichtig");
+        EXPECT_EQ(readFile(userFile), content);
     }
 }
 
@@ -266,6 +281,46 @@ TEST_F(JournalTest, AScriptCannotWriteIntoThePrefixsBookkeeping) {
         run.journal.rollback();
         const FileTree after = testing::fileTree(home.prefix(), home.root());
         EXPECT_EQ(after, before) << testing::treeDifference(before, after);
+    }
+}
+
+TEST_F(JournalTest, AKeyThatOthersCouldUseStopsTheRun) {
+    const struct {
+        const char* what;
+        int keyMode;
+        int folderMode;
+        bool otherOwner;
+        bool accepted;
+    } cases[] = {
+        {"the user's alone", 0600, 0700, false, true},
+        {"readable by others where only the user writes", 0644, 0755, false, true},
+        {"readable by others where others write too", 0644, 0777, false, false},
+        {"writable by the group", 0620, 0700, false, false},
+        {"another user's", 0600, 0700, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testing::TemporaryHome home;
+        const fs::path folder = home.prefix() / "journal";
+        fs::create_directories(folder);
+        std::ofstream(folder / "schluessel") << std::string(32, 'k');
+        ASSERT_EQ(::chmod((folder / "schluessel").c_str(), static_cast<mode_t>(c.keyMode)), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), static_cast<mode_t>(c.folderMode)), 0);
+        if (c.otherOwner && ::chown((folder / "schluessel").c_str(), 65534, 65534) != 0) {
+            continue;  // only the superuser gives files away
+        }
+        if (c.accepted) {
+            ScriptRun run(package_, boxes_);
+            run.journal.commit();
+            continue;
+        }
+        try {
+            ScriptRun run(package_, boxes_);
+            ADD_FAILURE() << "the run started";
+        } catch (const ScriptError& error) {
+            EXPECT_NE(error.message().find(testing::ansi(u8"gehört nicht Ihnen allein")), std::string::npos)
+                << error.message();
+        }
     }
 }
 
