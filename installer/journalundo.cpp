@@ -68,25 +68,28 @@ struct Known {
         return false;
     }
 
-    // Removes the temporary names of the run's files for `path` that a killed writer left in
-    // its folder; another writer's temporary files there are not the run's and stay.
-    void removeOwnTemporaries(const std::string& path) const {
-        const auto found = contents.find(path);
-        if (found == contents.end()) {
-            return;
-        }
-        std::error_code failed;
-        for (const fs::directory_entry& entry :
-             fs::directory_iterator(fs::path(path).parent_path(), failed)) {
-            struct stat info {};
-            if (!isTemporaryFileName(entry.path().filename().native()) ||
-                ::lstat(entry.path().c_str(), &info) != 0) {
-                continue;
+    // Removes the temporary names of the run's files that killed writers left in their folders,
+    // each folder read once; another writer's temporary files there are not the run's and stay.
+    void removeOwnTemporaries() const {
+        std::map<fs::path, std::vector<const FileIdentity*>> byFolder;
+        for (const auto& [path, identities] : contents) {
+            for (const FileIdentity& identity : identities) {
+                byFolder[fs::path(path).parent_path()].push_back(&identity);
             }
-            for (const FileIdentity& identity : found->second) {
-                if (identity.sameInode(info)) {
-                    ::unlink(entry.path().c_str());
-                    break;
+        }
+        for (const auto& [folder, identities] : byFolder) {
+            std::error_code failed;
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed)) {
+                struct stat info {};
+                if (!isTemporaryFileName(entry.path().filename().native()) ||
+                    ::lstat(entry.path().c_str(), &info) != 0) {
+                    continue;
+                }
+                for (const FileIdentity* identity : identities) {
+                    if (identity->sameInode(info)) {
+                        ::unlink(entry.path().c_str());
+                        break;
+                    }
                 }
             }
         }
@@ -99,6 +102,9 @@ public:
         : steps_(steps), situation_(situation), known_(steps) {}
 
     std::vector<std::string> run() {
+        if (situation_.afterKill) {
+            known_.removeOwnTemporaries();
+        }
         for (std::size_t i = steps_.size(); i-- > 0;) {
             const JournalEntry& entry = steps_[i];
             if (entry.empty()) {
@@ -145,9 +151,6 @@ private:
         if (!situation_.mayChange(path)) {
             return;
         }
-        if (situation_.afterKill) {
-            known_.removeOwnTemporaries(path);
-        }
         struct stat info {};
         if (::lstat(path.c_str(), &info) == 0 && known_.isOwnFile(path, info) &&
             ::unlink(path.c_str()) != 0) {
@@ -167,10 +170,6 @@ private:
                          const std::optional<FileIdentity>& old) {
         if (!situation_.mayChange(path)) {
             return;
-        }
-        if (situation_.afterKill) {
-            known_.removeOwnTemporaries(path);
-            known_.removeOwnTemporaries(kept);
         }
         struct stat info {};
         const bool present = ::lstat(path.c_str(), &info) == 0;

@@ -235,6 +235,23 @@ TEST_F(JournalTest, JournalsThatNoRunOfThisPrefixWroteAreNeverUndone) {
     }
 }
 
+TEST_F(JournalTest, AKilledRunsTemporaryFilesGoAndOthersStay) {
+    const testing::TemporaryHome home;
+    fs::create_directories(drive("Programme"));
+    const fs::path own = drive("Programme/.nirq-Eigen1");
+    const fs::path foreign = drive("Programme/.nirq-Fremd1");  // another writer's, at work
+    std::ofstream(own) << "halb";
+    std::ofstream(foreign) << "fremd";
+    {
+        ScriptRun killed(package_, boxes_);  // ends without commit or rollback, as if killed
+        const NamingWatcher watcher = killed.journal.fileWriting(drive("Programme/neu.txt"));
+        watcher(*identityAt(own));  // its writer named the new file so, and was killed then
+    }
+    EXPECT_EQ(recoverAbandonedRuns().runsUndone, 1);
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_EQ(readFile(foreign), "fremd");
+}
+
 TEST_F(JournalTest, AScriptCannotWriteIntoThePrefixsBookkeeping) {
     const testing::TemporaryHome home;
     const std::string prefix = home.prefix().string();
