@@ -68,6 +68,23 @@ JournalEntry withIdentity(JournalEntry fields, const FileIdentity& identity) {
     return fields;
 }
 
+// A file open for reading while the object lives; `fd` is -1 and `error` says why when it could
+// not be opened.
+struct ReadOnlyFile {
+    explicit ReadOnlyFile(const fs::path& file)
+        : fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), error(fd < 0 ? errno : 0) {}
+    ~ReadOnlyFile() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    int fd;
+    int error;
+};
+
 [[noreturn]] void throwTargetTaken(const fs::path& target) {
     throw ScriptError(pathSentence(
         u"\u201E%1\u201C wird gerade von einer anderen Installation angelegt oder ge\u00E4ndert. "
@@ -157,17 +174,14 @@ void InstallJournal::keepOldVersion(const fs::path& target, const struct stat& e
     std::string reason = systemErrorText(errno);
     bool copied = false;
     if (S_ISREG(existing.st_mode)) {
-        const int source = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        const ReadOnlyFile source(target);
         AtomicFileWriter copy(kept, FileMode::Regular, [this, &kept](const FileIdentity& identity) {
             append(withIdentity({std::string(step::kContent), kept.native()}, identity));
         });
-        copied = source >= 0 && copy.open() &&
-                 copy.copyFrom(source, 0, static_cast<std::uint64_t>(existing.st_size)) && copy.commit() &&
+        copied = source.fd >= 0 && copy.open() &&
+                 copy.copyFrom(source.fd, 0, static_cast<std::uint64_t>(existing.st_size)) && copy.commit() &&
                  ::chmod(kept.c_str(), existing.st_mode & 07777) == 0;
-        reason = source < 0 ? systemErrorText(errno) : copy.error();
-        if (source >= 0) {
-            ::close(source);
-        }
+        reason = source.fd < 0 ? systemErrorText(source.error) : copy.error();
     } else if (S_ISLNK(existing.st_mode)) {
         std::error_code failed;
         fs::copy_symlink(target, kept, failed);
