@@ -13,6 +13,7 @@
 #include "installer/uninstalllist.h"
 #include "package/xml.h"
 #include "platform/messages.h"
+#include "script/error_lines.h"
 #include "script/host_library.h"
 #include "script/interpreter.h"
 #include "script/text_functions.h"
@@ -51,6 +52,9 @@ private:
     void undoAbandonedRuns();
 
     MessageSink& messages_;
+    // The interpreter's boxes: a run-time error box also writes its script line to standard
+    // error, since the run goes on after it.
+    ScriptErrorLines scriptMessages_;
     TXML XML1;
     UninstallList uninstallList_;
     TCInterpreter CInterpreter1;
