@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test, fuzz and benchmark.
 # Run as root (or with sudo available). Installs only what is missing, so a second run is quick.
-# `./setup.sh --tools` installs only what building and packaging the programs needs.
+# `./setup.sh --tools` installs only what building, packaging and running the programs needs
+# (also all that ./run-demo.sh needs).
 set -euo pipefail
 
 tool_packages=(
@@ -15,16 +16,23 @@ tool_packages=(
   libsdl2-dev
   # cpack -G DEB finds the package's library dependencies with dpkg-shlibdeps
   dpkg-dev
+  # fonts for the texts that the build draws into pictures and that the windows show; Liberation
+  # is Schollix's typeface, with Arial's metrics, and the demo package brings it along
+  fonts-liberation fonts-dejavu-core
 )
 
 packages=(
   "${tool_packages[@]}"
   # tests, benchmarks, fuzzing and sanitizers
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  # a real window for screenshots, fonts named by the forms
-  xvfb xauth fonts-liberation fonts-dejavu-core
+  # a real window for screenshots and the game's X11 tests
+  xvfb xauth
   # checks the game's desktop launcher
   desktop-file-utils
+  # run the editors' syntax definitions for scripts in their own engines
+  libkf5syntaxhighlighting-tools vim
+  # checks the Debian package
+  lintian
 )
 
 # Benchmark only, installed with `./setup.sh --bench`: the reference interpreter that

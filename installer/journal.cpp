@@ -13,6 +13,7 @@
 #include "installer/journalundo.h"
 #include "platform/filecontent.h"
 #include "platform/systemerror.h"
+#include "platform/textjoin.h"
 #include "script/script_error.h"
 
 namespace nirq {
@@ -49,16 +50,16 @@ bool writeAll(int fd, const std::string& text) {
 }
 
 std::string joinedKey(const std::vector<std::string>& key) {
-    std::string joined;
+    std::string text;
     for (const std::string& name : key) {
-        joined += (joined.empty() ? "" : "\\") + name;
+        text += joined(text.empty() ? "" : "\\", name);
     }
-    return joined;
+    return text;
 }
 
 // An optional text as one field: "-" for none, "+" and the text otherwise.
 std::string optionalField(const std::optional<std::string>& text) {
-    return text ? "+" + *text : "-";
+    return text ? joined("+", *text) : "-";
 }
 
 JournalEntry withIdentity(JournalEntry fields, const FileIdentity& identity) {
@@ -163,7 +164,7 @@ NamingWatcher InstallJournal::fileWriting(const fs::path& target) {
 }
 
 void InstallJournal::keepOldVersion(const fs::path& target, const struct stat& existing) {
-    const fs::path kept = target.parent_path() / (".nirq-alt-" + randomLetters(6));
+    const fs::path kept = target.parent_path() / joined(".nirq-alt-", randomLetters(6));
     append(withIdentity({std::string(step::kReplaced), target.native(), kept.native()},
                         FileIdentity::of(existing)));
     // A second name for the old file costs nothing and survives its replacement; where the file

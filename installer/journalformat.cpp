@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 
+#include "platform/textjoin.h"
 #include "platform/textsplit.h"
 
 namespace nirq {
@@ -72,10 +73,10 @@ bool sameText(std::string_view a, std::string_view b) {
     return difference == 0;
 }
 
-std::string joined(const JournalEntry& fields) {
+std::string lineText(const JournalEntry& fields) {
     std::string text;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        text += (i == 0 ? "" : "\t") + escaped(fields[i]);
+        text += joined(i == 0 ? "" : "\t", escaped(fields[i]));
     }
     return text;
 }
@@ -91,12 +92,12 @@ std::optional<JournalHeader> headerOf(const std::vector<std::string_view>& field
 }  // namespace
 
 std::string JournalSigner::header(const JournalHeader& header) {
-    return signedLine(joined({std::string(kMagic), std::string(kVersion), header.prefix, header.run,
-                              header.prefixMade ? "1" : "0"}));
+    return signedLine(lineText({std::string(kMagic), std::string(kVersion), header.prefix, header.run,
+                                header.prefixMade ? "1" : "0"}));
 }
 
 std::string JournalSigner::line(const JournalEntry& fields) {
-    return signedLine(joined(fields));
+    return signedLine(lineText(fields));
 }
 
 std::string JournalSigner::signedLine(const std::string& text) {

@@ -1,7 +1,7 @@
 #pragma once
-// An inter-process lock of a folder (flock on the folder itself), held while the object lives.
-// Programs that change the files of one folder together (the registry, the journals of a prefix)
-// take it around each change.
+// An exclusive lock of a folder that processes share: flock on the folder itself, so that no
+// lock file is left behind. Programs that change a file of the folder by reading, changing and
+// replacing it hold the lock for the whole change, and so never lose each other's changes.
 
 #include <filesystem>
 
@@ -9,13 +9,14 @@ namespace nirq {
 
 class FolderLock {
 public:
-    // Waits for the lock of the existing folder `folder`.
+    // Waits until the lock is held; the folder is created when missing. A folder that cannot
+    // be opened leaves the lock not held (error()).
     explicit FolderLock(const std::filesystem::path& folder);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    // 0 when the lock is held, else errno of what failed.
+    // 0 while the lock is held, else the errno of the failure.
     int error() const { return error_; }
 
 private:

@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include "codepage.h"
+#include "textjoin.h"
 
 namespace nirq {
 namespace {
@@ -22,7 +23,7 @@ std::string escapedUtf8(std::string_view ansi) {
 }  // namespace
 
 std::string messageLine(std::string_view text, std::string_view caption) {
-    return "[" + escapedUtf8(caption) + "] " + escapedUtf8(text);
+    return joined("[", escapedUtf8(caption), "] ", escapedUtf8(text));
 }
 
 }  // namespace nirq
