@@ -146,8 +146,6 @@ TEST_F(FolderDialog, ADeepStartingFolderIsOpenedAndShown) {
     EXPECT_EQ(dialog_.Directory.toStdString(), slashed(deep));
 }
 
-// A new folder is made inside the current one and becomes current; a name that exists or that
-// is no single folder name gives the box and leaves the dialog where it was.
 // Records the folders announced to the journal of a running installation.
 struct AnnouncedFolders : FolderCreationWatcher {
     void folderCreating(const fs::path& folder) override { creating.push_back(folder); }
@@ -156,8 +154,11 @@ struct AnnouncedFolders : FolderCreationWatcher {
     std::vector<fs::path> created;
 };
 
+// A new folder is made inside the current one and becomes current; a name that exists or that
+// is no single folder name gives the box and leaves the dialog where it was. The
+// folder made is announced, so that an installation that is undone removes it again.
 TEST_F(FolderDialog, NewFoldersAreMadeInTheCurrentFolder) {
-    AnnouncedFolders announced;  // so that an installation that is undone removes the new folder
+    AnnouncedFolders announced;
     const ScopedFolderCreationWatcher watching(announced);
     for (const char* name : {"Schollix", "a/b", "Neu"}) {
         SCOPED_TRACE(name);
