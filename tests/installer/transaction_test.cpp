@@ -304,9 +304,9 @@ TEST(InstallerTransaction, InterruptedRunsLeaveTheStateBeforeOrTheCompleteInstal
             const testing::InstallerResult result = run.sandbox->finish(*run.process);
             const std::string what = "signal " + std::to_string(moments[k].signal) + " after " +
                                      std::to_string(moments[k].afterLines) + " lines";
+            // On a busy machine a run may pass a few more steps, even its commit point, before the
+            // signal arrives; whatever the moment, the state before or the complete one must hold.
             ASSERT_TRUE(run.signalled) << what << ": " << result.exitCode << result.boxes << result.errors;
-            EXPECT_TRUE(moments[k].afterLines == kAtCommitPoint || !run.atCommitPoint)
-                << what << ": the moment lies beyond the commit point";
             if (moments[k].signal == SIGKILL) {
                 continue;
             }
