@@ -1,7 +1,9 @@
 #pragma once
 // What tells one file or folder from every other at its place: its device and inode, with its
 // size and modification time, which also tell it from a later file that reuses the inode. A
-// journal keeps it to undo only what is still the run's own.
+// journal keeps it to undo only what is still the run's own. A file of the same size that gets
+// the inode of one just removed within the file system's clock tick (a few milliseconds) cannot
+// be told from it.
 
 #include <sys/stat.h>
 

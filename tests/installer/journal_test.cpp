@@ -98,10 +98,13 @@ TEST_F(JournalTest, ARollbackUndoesOnlyWhatIsStillItsOwn) {
              EXPECT_FALSE(fs::exists(drive("Programme/Firma/neu.txt")));
              EXPECT_EQ(readFile(drive("Programme/Firma/fremd.txt")), "fremd");
          }},
+        // The run's folder is moved aside while the new one is made: a folder made within the
+        // same clock tick on the inode just freed could not be told from the run's own.
         {"another program made a new folder again",
          [] {
-             fs::remove_all(drive("Programme/Firma"));
+             fs::rename(drive("Programme/Firma"), drive("Programme/Firma.alt"));
              fs::create_directory(drive("Programme/Firma"));
+             fs::remove_all(drive("Programme/Firma.alt"));
          },
          [] { EXPECT_TRUE(fs::is_directory(drive("Programme/Firma"))); }},
         {"another program replaced a replaced file", [] { replaceWith(drive("Programme/alt.txt"), "fremd"); },
