@@ -449,6 +449,8 @@ main() {
         const FileTree after = testing::fileTree(installer.home().prefix(), installer.home().root());
         EXPECT_EQ(after, before) << name << testing::treeDifference(before, after);
     }
+}
+
 // A journal that no run wrote, planted to make the next start remove a user's file.
 TEST(InstallerTransaction, APlantedJournalIsNamedAndNotUndone) {
     InstallerRun installer;
