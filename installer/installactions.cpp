@@ -14,6 +14,7 @@
 #include "installer/journal.h"
 #include "package/setuppackage.h"
 #include "platform/atomicfile.h"
+#include "platform/bookkeeping.h"
 #include "platform/codepage.h"
 #include "platform/filecontent.h"
 #include "platform/knownfolders.h"
@@ -89,11 +90,12 @@ struct WrittenContent {
 // Writes the content to `target` through a temporary file, which becomes the target only when
 // it is complete and matches the digest the package keeps for it, if any.
 WrittenContent writeContent(TXMLStream& content, const fs::path& target,
-                            const std::optional<std::string>& expected, DigestingCopier& copier) {
+                            const std::optional<std::string>& expected, DigestingCopier& copier,
+                            const NamingWatcher& watcher) {
     char head[4] = {};
     const qint64 got = content.read(head, sizeof head);
     const std::string_view headBytes(head, static_cast<std::size_t>(std::clamp<qint64>(got, 0, sizeof head)));
-    AtomicFileWriter writer(target, modeForContent(headBytes));
+    AtomicFileWriter writer(target, modeForContent(headBytes), watcher);
     WrittenContent written;
     const bool copied = got >= 0 && writer.open() && copier.copy(content, writer, written.sha256);
     // The bytes copied must all be those of the package that was opened, not another's.
@@ -184,10 +186,27 @@ std::optional<std::string> smallFileBytes(const fs::path& file) {
     return readWholeFile(file, error);
 }
 
+// The prefix's bookkeeping (journals, registry, drive table) is the installer's alone: a script
+// that could write there could make a later start undo what no run did.
+void refuseBookkeeping(const fs::path& target, std::string_view scriptPath) {
+    if (isBookkeepingPath(target)) {
+        throw ScriptError(
+            qstringToAnsi(QStringLiteral(u"\u201E%1\u201C liegt in den Verwaltungsdaten des "
+                                         u"Installationsprogramms (%2) und wird nicht angelegt.")
+                              .arg(ansiToQString(scriptPath), ansiToQString(displayPath(prefixFolder())))));
+    }
+}
+
 }  // namespace
 
 InstallActions::InstallActions(const TXML& package, UninstallList& uninstall, MessageSink& messages)
     : package_(package), uninstall_(uninstall), messages_(messages) {}
+
+void InstallActions::changeBeginning() {
+    if (journal_) {
+        journal_->changeBeginning();
+    }
+}
 
 void InstallActions::EnsureDirectories(std::string_view path) {
     // Files mostly go to folders that exist already: then one look at the whole folder is
@@ -209,17 +228,27 @@ void InstallActions::EnsureDirectories(std::string_view path) {
         if (folder.empty() || fs::is_directory(folder, failed)) {
             continue;
         }
+        refuseBookkeeping(folder, prefix);
         if (journal_) {
             journal_->folderCreating(folder);
         }
-        if (fs::create_directory(folder, failed) && !manifest_.hasFolder(realLocation(folder))) {
-            manifest_.folders.push_back({realLocation(folder), std::string(prefix)});
+        // A failure shows when the file is written.
+        if (fs::create_directory(folder, failed)) {
+            if (journal_) {
+                if (const std::optional<FileIdentity> identity = identityAt(folder)) {
+                    journal_->folderCreated(folder, *identity);
+                }
+            }
+            if (!manifest_.hasFolder(realLocation(folder))) {
+                manifest_.folders.push_back({realLocation(folder), std::string(prefix)});
+            }
         }
-        uninstall_.addLine(kFolderSection, prefix);  // a failure shows when the file is written
+        uninstall_.addLine(kFolderSection, prefix);
     }
 }
 
 void InstallActions::InstallFile(std::string_view packagePath, std::string_view targetFile) {
+    changeBeginning();
     refuseUnsafeLine(targetFile, u"Der Dateiname \u201E%1\u201C");
     const std::unique_ptr<TXMLStream> content = package_.GetStream(package_.Root(), packagePath);
     if (!content) {
@@ -228,17 +257,15 @@ void InstallActions::InstallFile(std::string_view packagePath, std::string_view 
     }
     const std::optional<std::string> expected =
         storedDigest(package_, *package_.FindAttribute(package_.Root(), packagePath));
-    EnsureDirectories(targetFile.substr(0, lastSeparatorEnd(targetFile)));
-
     const fs::path target = nativePath(targetFile);
     if (target.empty()) {
         throwCannotCreate(targetFile, kEmptyName);
     }
+    refuseBookkeeping(target, targetFile);
+    EnsureDirectories(targetFile.substr(0, lastSeparatorEnd(targetFile)));
     const bool existedBefore = somethingAt(target);
-    if (journal_) {
-        journal_->fileWriting(target);
-    }
-    const WrittenContent written = writeContent(*content, target, expected, copier_);
+    const NamingWatcher watcher = journal_ ? journal_->fileWriting(target) : NamingWatcher();
+    const WrittenContent written = writeContent(*content, target, expected, copier_, watcher);
     if (written.damaged) {
         throw ScriptError(qstringToAnsi(
             QStringLiteral(
@@ -269,15 +296,17 @@ void InstallActions::recordFile(const fs::path& target, std::string_view line, b
 }
 
 void InstallActions::createLink(std::string_view linkFile, std::string_view target) {
+    changeBeginning();
     refuseUnsafeLine(linkFile, u"Der Name der Verkn\u00FCpfung \u201E%1\u201C");
-    EnsureDirectories(linkFile);
     const fs::path link = nativePath(linkFile);
     const bool existedBefore = !link.empty() && somethingAt(link);
-    if (journal_ && !link.empty()) {
-        journal_->fileWriting(link);
+    if (!link.empty()) {
+        refuseBookkeeping(link, linkFile);
     }
+    EnsureDirectories(linkFile);
+    const NamingWatcher watcher = journal_ && !link.empty() ? journal_->fileWriting(link) : NamingWatcher();
     std::string reason = kEmptyName;
-    if (link.empty() || !createShortcut(link, target, "Link by Nirq", &reason)) {
+    if (link.empty() || !createShortcut(link, target, "Link by Nirq", &reason, watcher)) {
         // Not worth ending the installation for, but never recorded as made.
         messages_.showMessage(
             qstringToAnsi(
@@ -307,15 +336,14 @@ bool InstallActions::SetLinkTerminal(std::string_view linkFile, bool inTerminal)
 
 bool InstallActions::rewriteLauncher(std::string_view linkFile, std::string_view key,
                                      const std::string& value) {
+    changeBeginning();
     const fs::path link = nativePath(linkFile);
     std::error_code failed;
-    if (link.empty() || !fs::is_regular_file(link, failed)) {
+    if (link.empty() || !fs::is_regular_file(link, failed) || isBookkeepingPath(link)) {
         return false;  // nothing to rewrite, nothing to journal
     }
-    if (journal_) {
-        journal_->fileWriting(link);
-    }
-    if (!setLauncherValue(link, key, value)) {
+    const NamingWatcher watcher = journal_ ? journal_->fileWriting(link) : NamingWatcher();
+    if (!setLauncherValue(link, key, value, watcher)) {
         return false;
     }
     if (ManifestFile* made = madeFile(realLocation(link))) {
@@ -338,6 +366,7 @@ void InstallActions::failRegistryWrite(const std::string& reason) {
 }
 
 void InstallActions::WriteRegistryString(std::string_view valuePath, std::string_view text) {
+    changeBeginning();
     const RegistryValuePath split = splitRegistryValuePath(valuePath);
     const std::string keyLine = split.rootName + "\\" + split.keyPath;
     // The uninstall data records the key and the whole value path as lines; neither may break
@@ -405,11 +434,13 @@ void InstallActions::AddToUninstallData(std::string_view section, std::string_vi
 }
 
 void InstallActions::SaveUninstallData(std::string_view file) {
+    changeBeginning();
     refuseControlCharacters(file, u"Der Dateiname \u201E%1\u201C");
     const fs::path target = nativePath(file);
     if (target.empty()) {
         throwCannotCreate(file, kEmptyName);
     }
+    refuseBookkeeping(target, file);
     const fs::path real = realLocation(target);
     const bool existedBefore = somethingAt(target);
     const bool earlierData =
@@ -419,14 +450,15 @@ void InstallActions::SaveUninstallData(std::string_view file) {
     std::error_code failed;
     manifest_.prefix = withoutTrailingSeparator(fs::absolute(prefixFolder(), failed).lexically_normal());
     const std::string text = sealUninstallData(uninstall_.text(), manifest_);
-    if (journal_) {
-        journal_->fileWriting(target);
-    }
+    const NamingWatcher watcher = journal_ ? journal_->fileWriting(target) : NamingWatcher();
     // Atomic, not flushed to the disk: like the installed files it lists, whose loss in a crash
     // it could not prevent.
     std::string error;
-    if (!writeFileAtomically(target, text, FileMode::Regular, false, &error)) {
+    if (!writeFileAtomically(target, text, FileMode::Regular, false, &error, watcher)) {
         throwCannotCreate(file, error);
+    }
+    if (journal_) {
+        journal_->uninstallDataSaved();  // the commit point, until the next change
     }
     // Data saved here and later elsewhere is a file of the installation like the others.
     installedThisRun_.erase(real.native());

@@ -75,6 +75,8 @@ public:
     const InstallManifest& manifest() const { return manifest_; }
 
 private:
+    // Tells the journal that the script is about to change something.
+    void changeBeginning();
     void failRegistryWrite(const std::string& reason);
     bool rewriteLauncher(std::string_view linkFile, std::string_view key, const std::string& value);
     void recordFile(const std::filesystem::path& target, std::string_view line, bool existedBefore,

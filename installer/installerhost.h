@@ -36,10 +36,10 @@ public:
     std::optional<std::string> load(const std::filesystem::path& packageFile);
 
     // Calls the script's "main" as one transaction: every change is journaled, and an error
-    // that ends the run (also SIGTERM or SIGINT, noticed at the next host function) undoes
-    // them all, unless NIRQ_ROLLBACK is "no". The error is then thrown again, its text
-    // extended by what became of the changes: a ScriptError as a ScriptError, anything else
-    // as a std::runtime_error.
+    // that ends the run (also SIGTERM, SIGINT or SIGHUP, noticed at the next host function)
+    // undoes them all, unless NIRQ_ROLLBACK is "no" or the run had reached its commit point
+    // (journal.h). The error is then thrown again, its text extended by what became of the
+    // changes: a ScriptError as a ScriptError, anything else as a std::runtime_error.
     void runMain();
 
     TCInterpreter& interpreter() { return CInterpreter1; }
