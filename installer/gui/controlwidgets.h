@@ -12,6 +12,11 @@ class QLabel;
 namespace nirq {
 
 // A script's form: a window with a fixed border, the system menu and a minimise button.
+//
+// At the keyboard it acts as a dialog does: the focus starts on the first control that takes it
+// and is always drawn, Enter presses the focused push button and Escape acts as the close
+// button. A form shown without waiting (a progress page) has no close button: the script that
+// shows it while it works closes it.
 class ScriptForm : public QWidget {
 public:
     ScriptForm(QWidget* owner, std::string name);
@@ -19,12 +24,21 @@ public:
     const std::string& name() const { return name_; }
     // CenterForm: the form appears in the middle of the screen whenever it is shown.
     void setCentred() { centred_ = true; }
-    // Shows the form, centred if asked for, and brings it to the front.
-    void showInFront();
+    // Shows the form, centred if asked for, and brings it to the front. `waiting`: the script
+    // waits until the form is closed, by the close button too.
+    void showInFront(bool waiting);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void centre();
+
     std::string name_;
     bool centred_ = false;
+    bool closable_ = true;
 };
 
 // A script text as the screen shows it; carriage returns (and CR LF) break lines.

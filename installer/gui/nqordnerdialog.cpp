@@ -1,5 +1,6 @@
 #include "installer/gui/nqordnerdialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -36,9 +38,12 @@ QString withSlash(QString folder) {
     return folder;
 }
 
-// A tool window without border icons, not resizable, in the middle of the screen.
-void makeToolWindow(QWidget& window, const QString& caption, QSize client) {
-    window.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+// A dialog window with a close button only, not resizable, in the middle of the screen. It
+// cannot be minimised: a minimised dialog would leave the window below it blocked for no
+// visible reason. Its close button cancels.
+void makeDialogWindow(QWidget& window, const QString& caption, QSize client) {
+    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
     window.setWindowTitle(caption);
     window.setFixedSize(client);
     window.setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -152,7 +157,8 @@ private:
 
 class FolderDialogWindow : public QWidget {
 public:
-    FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& messages);
+    // `owner` (may be null): the window the dialog stands above.
+    FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& messages, QWidget* owner);
 
     bool confirmed = false;
     QString folder;  // the current folder, ending with "/"
@@ -162,10 +168,12 @@ private:
     void selectFolder(const QString& path);
     void DirectoryChange();
     void showCurrent(const QString& path);
+    void keepChoiceInView();
 
 protected:
     // A key or a click in the tree: from now on the user chooses.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void NewFolderClick();
 
     MessageSink& messages_;
@@ -177,12 +185,13 @@ protected:
     QLabel* current_;
     QString pending_;  // a folder to select once the tree knows it
     QString chosen_;   // the folder chosen by the dialog itself, until the user takes over
+    bool scrollPending_ = false;
 };
 
-FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& messages)
-    : messages_(messages), places_(places()) {
+FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& messages, QWidget* owner)
+    : QWidget(owner), messages_(messages), places_(places()) {
     setObjectName(QStringLiteral("NQOrdnerDialog"));
-    makeToolWindow(*this, settings.Title, kDialogClient);
+    makeDialogWindow(*this, settings.Title, kDialogClient);
     const int w = kDialogClient.width();
     const int h = kDialogClient.height();
 
@@ -263,6 +272,7 @@ FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& m
         if (!pending_.isEmpty()) {
             selectFolder(pending_);
         }
+        keepChoiceInView();
     });
     connect(&filter_, &QAbstractItemModel::rowsInserted, this, selectPending);
     connect(&filter_, &QAbstractItemModel::layoutChanged, this, selectPending);
@@ -295,6 +305,28 @@ void FolderDialogWindow::selectFolder(const QString& path) {
     tree_->setCurrentIndex(index);
     tree_->expand(index);
     tree_->scrollTo(index);
+}
+
+// While the dialog's own choice stands, folders that arrive above it push it down: it is scrolled
+// back into view once the tree has taken them in. Many arrivals make one scroll.
+void FolderDialogWindow::keepChoiceInView() {
+    if (chosen_.isEmpty() || scrollPending_ || !isVisible()) {
+        return;
+    }
+    scrollPending_ = true;
+    QTimer::singleShot(0, this, guarded([this] {
+                           scrollPending_ = false;
+                           if (!chosen_.isEmpty() && tree_->currentIndex().isValid()) {
+                               tree_->scrollTo(tree_->currentIndex());
+                           }
+                       }));
+}
+
+// Before the first showing the tree does not know its own height, so the choice is scrolled to
+// again.
+void FolderDialogWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    keepChoiceInView();
 }
 
 // The tree's current folder changed. While the dialog's own choice stands, a change that no
@@ -330,7 +362,7 @@ void FolderDialogWindow::showCurrent(const QString& path) {
 void FolderDialogWindow::NewFolderClick() {
     QWidget dialog(this);
     dialog.setObjectName(QStringLiteral("NeuerOrdnerDialog"));
-    makeToolWindow(dialog, QStringLiteral("Einen neuen Ordner erstellen..."), kNewFolderClient);
+    makeDialogWindow(dialog, QStringLiteral("Einen neuen Ordner erstellen..."), kNewFolderClient);
     auto* edit = new QLineEdit(QStringLiteral("Neuer Ordner"), &dialog);
     edit->setObjectName(QStringLiteral("Edit1"));
     edit->setGeometry(5, 5, 200, 21);
@@ -374,7 +406,7 @@ void FolderDialogWindow::NewFolderClick() {
 
 bool TNQOrdnerDialog::Execute() {
     initPictures();
-    FolderDialogWindow window(*this, messages_);
+    FolderDialogWindow window(*this, messages_, QApplication::activeModalWidget());
     window.setWindowModality(Qt::ApplicationModal);
     runModal(window);
     if (window.confirmed) {

@@ -405,7 +405,7 @@ void ScriptWindows::showForm(std::string_view name, bool modal) {
         if (!form->isVisible()) {
             form->setWindowModality(Qt::NonModal);
         }
-        form->showInFront();
+        form->showInFront(false);
         waitUntilExposed(*form);
         form->repaint();
         return;
@@ -430,7 +430,7 @@ void ScriptWindows::waitModal(ScriptForm& form) {
         form.hide();  // a window shown without waiting becomes modal only when shown again
     }
     form.setWindowModality(Qt::ApplicationModal);
-    form.showInFront();
+    form.showInFront(true);
     if (clicks_) {
         QPointer<ScriptForm> waiting(&form);
         QTimer::singleShot(0, &form, guarded([this, waiting] {
