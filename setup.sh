@@ -23,6 +23,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # a real window for screenshots, fonts named by the forms
   xvfb xauth fonts-liberation fonts-dejavu-core
+  # the installer's windows read as a screen reader reads them (AT-SPI) in the demo's tests
+  at-spi2-core dbus-daemon python3-pyatspi
   # checks the game's desktop launcher
   desktop-file-utils
 )

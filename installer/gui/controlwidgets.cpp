@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
+#include "widgets/accessibility.h"
 
 namespace nirq {
 namespace {
@@ -48,6 +49,7 @@ ScriptForm::ScriptForm(QWidget* owner, std::string name) : QWidget(owner), name_
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(320, 240);
+    setAccessibleRole(*this, QAccessible::Dialog);
 }
 
 void ScriptForm::showInFront(bool waiting) {

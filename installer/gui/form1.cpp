@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
 #include "platform/paths.h"
+#include "widgets/accessibility.h"
 
 namespace nirq {
 namespace {
@@ -32,6 +33,7 @@ TForm1::TForm1(std::filesystem::path packageFile, InstallerHost& host)
     NQOrdnerDialog1.Title = QStringLiteral(u"Zielordner w\u00E4hlen");
     NQOrdnerDialog1.AllowNewDir = true;
     setWindowTitle(QStringLiteral("Form1"));
+    setAccessibleRole(*this, QAccessible::Window);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(314, 113);
     setFont(formFont(8, false));

@@ -10,16 +10,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStorageInfo>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeView>
 
 #include "pictures/pictures.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
+#include "widgets/accessibility.h"
 #include "widgets/label90.h"
 #include "widgets/nqbutton.h"
 
@@ -42,6 +43,7 @@ QString withSlash(QString folder) {
 // cannot be minimised: a minimised dialog would leave the window below it blocked for no
 // visible reason. Its close button cancels.
 void makeDialogWindow(QWidget& window, const QString& caption, QSize client) {
+    setAccessibleRole(window, QAccessible::Dialog);
     window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint);
     window.setWindowTitle(caption);
@@ -78,6 +80,7 @@ protected:
 
 void addBottomLine(QWidget& window, int left, int top, int width) {
     auto* bevel = new BottomLine(&window);
+    setAccessibleRole(*bevel, QAccessible::Separator);
     bevel->setGeometry(left, top, width, 5);
 }
 
@@ -129,6 +132,8 @@ int placeOf(const std::vector<Place>& list, const QString& folder) {
 class PlaceFilter : public QSortFilterProxyModel {
 public:
     explicit PlaceFilter(QFileSystemModel& folders) : folders_(folders) { setSourceModel(&folders); }
+    // Only the names: size, type and date of folders would reach screen readers as empty cells.
+    bool filterAcceptsColumn(int column, const QModelIndex&) const override { return column == 0; }
     void setPlace(const QString& path) {
         place_ = path;
         placeIndex_ = folders_.index(path);
@@ -216,21 +221,26 @@ FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& m
 
     drives_ = new QComboBox(this);
     drives_->setObjectName(QStringLiteral("DriveComboBox1"));
+    drives_->setAccessibleName(QStringLiteral("Ort"));
+    drives_->view()->setAccessibleName(QStringLiteral("Orte"));
     drives_->setGeometry(left, 5, w - barWidth - (settings.AllowNewDir ? 80 : 30), 25);
     for (const Place& place : places_) {
         drives_->addItem(place.name);
         drives_->setItemData(drives_->count() - 1, place.path, Qt::ToolTipRole);
     }
     if (settings.AllowNewDir) {
-        auto* newFolder = new QToolButton(this);
+        // A push button: a screen reader presses a tool button synchronously and would wait
+        // for the answer until the modal new-folder dialog closed.
+        auto* newFolder = new QPushButton(this);
         newFolder->setObjectName(QStringLiteral("NeuerOrdner"));
-        newFolder->setAutoRaise(true);
+        newFolder->setFlat(true);
         const int x = drives_->x() + drives_->width() + 5;
         newFolder->setGeometry(x, drives_->y(), w - x - 15, drives_->contentsRect().height());
         newFolder->setIcon(QIcon(QPixmap(pictures::ordnerbild)));
         newFolder->setIconSize(QSize(32, 16));
         newFolder->setToolTip(QStringLiteral("Neuen Ordner erstellen"));
-        connect(newFolder, &QToolButton::clicked, this, guarded([this] { NewFolderClick(); }));
+        newFolder->setAccessibleName(newFolder->toolTip());
+        connect(newFolder, &QPushButton::clicked, this, guarded([this] { NewFolderClick(); }));
     }
 
     model_.setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
@@ -238,11 +248,9 @@ FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& m
     model_.setRootPath(QStringLiteral("/"));
     tree_ = new QTreeView(this);
     tree_->setObjectName(QStringLiteral("DirectoryListBox1"));
+    tree_->setAccessibleName(QStringLiteral("Ordner"));
     tree_->setGeometry(left, drives_->y() + drives_->height() + 5, w - barWidth - 30, 180);
     tree_->setModel(&filter_);
-    for (int column = 1; column < model_.columnCount(); ++column) {
-        tree_->hideColumn(column);
-    }
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);  // a folder of thousands of subfolders needs no measuring
     tree_->installEventFilter(this);
@@ -365,6 +373,7 @@ void FolderDialogWindow::NewFolderClick() {
     makeDialogWindow(dialog, QStringLiteral("Einen neuen Ordner erstellen..."), kNewFolderClient);
     auto* edit = new QLineEdit(QStringLiteral("Neuer Ordner"), &dialog);
     edit->setObjectName(QStringLiteral("Edit1"));
+    edit->setAccessibleName(QStringLiteral("Name des neuen Ordners"));
     edit->setGeometry(5, 5, 200, 21);
     edit->selectAll();
     auto* label = new QLabel(QStringLiteral("Name des neuen Ordners"), &dialog);

@@ -17,12 +17,14 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "installer/gui/accessiblenames.h"
 #include "installer/gui/controlwidgets.h"
 #include "package/xmlbitmap.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
 #include "script/script_error.h"
 #include "script/text_scan.h"
+#include "widgets/accessibility.h"
 #include "widgets/hyperlink.h"
 
 namespace nirq {
@@ -136,6 +138,7 @@ void ScriptWindows::create(std::string_view name, KindOfControl kind, bool passw
         entry.DoubleClickFunction.clear();
     }
     wireEvents(control, kind);
+    nameControlForScreenReaders(entry);
 }
 
 QWidget* ScriptWindows::makeControl(KindOfControl kind, bool password) {
@@ -152,6 +155,7 @@ QWidget* ScriptWindows::makeControl(KindOfControl kind, bool password) {
             panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
             panel->setLineWidth(1);
             panel->resize(185, 41);
+            setAccessibleRole(*panel, QAccessible::Pane);
             return panel;
         }
         case KindOfControl::Label: {
@@ -310,6 +314,7 @@ void ScriptWindows::setCaption(std::string_view name, std::string_view caption) 
             label->repaint();
         }
     }
+    nameControlForScreenReaders(*entry);
 }
 
 void ScriptWindows::setParent(std::string_view childName, std::string_view parentName) {
@@ -401,6 +406,7 @@ void ScriptWindows::showForm(std::string_view name, bool modal) {
         return;
     }
     auto* form = static_cast<ScriptForm*>(widgetOf(*entry));
+    nameControlsForScreenReaders(table_, *form);
     if (!modal) {
         if (!form->isVisible()) {
             form->setWindowModality(Qt::NonModal);

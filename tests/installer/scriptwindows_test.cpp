@@ -1,5 +1,6 @@
 // The window functions on real widgets, offscreen: names and the first/every rule, kinds,
 // parents, captions, alignment, pictures, showing forms and the dispatch of clicks.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,6 +220,53 @@ TEST_F(Controls, ListBoxesEditsProgressBarsAndHyperlinks) {
     auto* link = control<THyperLink>("link");
     EXPECT_EQ(link->text(), QStringLiteral("Nirq im Netz"));
     EXPECT_EQ(link->URL(), "https://nirq.example/\r");
+}
+
+// What a screen reader hears of each control of a shown form: its caption, the label beside it,
+// or the name the script gave it; never nothing.
+TEST_F(Controls, EveryControlOfAShownFormHasARoleAndAName) {
+    run("main() { CreateForm('f');\n"
+        "CreateLabel('l1'); SetCaption('l1', 'Zielordner:'); SetParent('l1', 'f'); SetPosition('l1', 10, "
+        "14);\n"
+        "CreateEdit('ordner', false); SetParent('ordner', 'f'); SetPosition('ordner', 100, 10);\n"
+        "CreateLabel('l2'); SetCaption('l2', 'Sprache der\\nOberfl\xE4"
+        "che'); SetParent('l2', 'f');\n"
+        "SetPosition('l2', 10, 50);\n"
+        "CreateListBox('sprache'); SetParent('sprache', 'f'); SetPosition('sprache', 10, 90);\n"
+        "CreateProgressBar('balken'); SetParent('balken', 'f'); SetPosition('balken', 200, 200);\n"
+        "CreateImage('bild'); SetParent('bild', 'f'); SetPosition('bild', 250, 50);\n"
+        "CreatePanel('kopf'); SetParent('kopf', 'f'); SetPosition('kopf', 0, 220);\n"
+        "CreateLabel('leer'); SetParent('leer', 'f'); SetPosition('leer', 200, 180);\n"
+        "CreateButton('weiter'); SetCaption('weiter', '&Weiter >'); SetParent('weiter', 'f');\n"
+        "CreateButton('ohne'); SetParent('ohne', 'f'); SetPosition('ohne', 100, 220);\n"
+        "CreateHyperlink('netz'); SetCaption('netz', 'nirq.example'); SetParent('netz', 'f');\n"
+        "ShowForm('f', false); }");
+    const std::vector<std::pair<const char*, const char*>> named = {
+        {"f", "f"},                 // a form without a title
+        {"ordner", "Zielordner:"},  // the label to its left
+        {"sprache",
+         "Sprache der Oberfl\xC3\xA4"
+         "che"},               // the label above, on one line
+        {"balken", "balken"},  // no label near it
+        {"bild", "bild"},
+        {"kopf", "kopf"},
+        {"leer", "leer"},
+        {"weiter", "Weiter >"},
+        {"ohne", "ohne"},
+        {"netz", "nirq.example"}};
+    for (const auto& [control, expected] : named) {
+        QAccessibleInterface* described = QAccessible::queryAccessibleInterface(windows_.control(control));
+        ASSERT_NE(described, nullptr) << control;
+        EXPECT_EQ(described->text(QAccessible::Name).toStdString(), expected) << control;
+        EXPECT_NE(described->role(), QAccessible::NoRole) << control;
+        EXPECT_NE(described->role(), QAccessible::Client) << control;  // a filler
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(windows_.control("f"))->role(), QAccessible::Dialog);
+    // A caption set later names the control from then on.
+    call("SetCaption", "'leer', 'Fertig.'");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(windows_.control("leer"))->text(QAccessible::Name),
+              QStringLiteral("Fertig."));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(windows_.control("netz"))->role(), QAccessible::Link);
 }
 
 TEST_F(Controls, The201stControlIsRefusedWithABox) {
