@@ -23,8 +23,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # a real window for screenshots, fonts named by the forms
   xvfb xauth fonts-liberation fonts-dejavu-core
-  # the installer's windows read as a screen reader reads them (AT-SPI) in the demo's tests
-  at-spi2-core dbus-daemon python3-pyatspi
+  # the installer's windows read as a screen reader reads them (AT-SPI), and keys pressed on a
+  # private X server (XTEST), in the tests of a person at the screen
+  at-spi2-core dbus-daemon python3-pyatspi libxcb-xtest0-dev
   # checks the game's desktop launcher
   desktop-file-utils
 )

@@ -14,6 +14,7 @@
 #include "platform/errormessage.h"
 #include "platform/knownfolders.h"
 #include "platform/paths.h"
+#include "platform/showntext.h"
 #include "platform/termination.h"
 #include "script/engine.h"
 #include "script/script_error.h"
@@ -185,8 +186,8 @@ void InstallerHost::runMain() {
     journal.commit();
 }
 
-void reportEndedRun(MessageSink& messages, std::string_view text, int line) {
-    QString shown = ansiToQString(text);
+void reportEndedRun(MessageSink& messages, const QString& text, int line) {
+    QString shown = withRealFolders(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     if (line > 0) {
         std::fprintf(stderr, "installer: Skriptzeile %d: %s\n", line, shown.toUtf8().constData());

@@ -3,6 +3,7 @@
 // uninstall data and the table of the script's windows and controls. The start window loads a package through
 // it and runs the script's "main"; the window functions join its library before the package is loaded.
 
+#include <QString>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -63,6 +64,6 @@ private:
 // After an error ended the run (its box already shown): writes the error to standard error with
 // the script line where it happened, "installer: Skriptzeile LINE: TEXT", and adds the line to a
 // record of the boxes as "[Skriptzeile] LINE". `line` 0: no statement ran, nothing is added.
-void reportEndedRun(MessageSink& messages, std::string_view text, int line);
+void reportEndedRun(MessageSink& messages, const QString& text, int line);
 
 }  // namespace nirq

@@ -2,15 +2,20 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <optional>
 
 #include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/showntext.h"
 #include "widgets/accessibility.h"
 
 namespace nirq {
@@ -111,10 +116,35 @@ void ScriptForm::showEvent(QShowEvent* event) {
 }
 
 QString captionText(std::string_view ansi) {
-    QString text = ansiToQString(ansi);
+    QString text = shownText(ansi);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+
+namespace {
+const char* const kScriptTextProperty = "nirqScriptText";
+}
+
+void setEditText(QLineEdit& edit, std::string_view ansi) {
+    edit.setProperty(kScriptTextProperty, QByteArray(ansi.data(), static_cast<qsizetype>(ansi.size())));
+    edit.setText(shownText(ansi));
+}
+
+std::string editTextForScript(const QLineEdit& edit) {
+    const QString shown = edit.text();
+    const QByteArray set = edit.property(kScriptTextProperty).toByteArray();
+    const std::string scriptText = set.toStdString();
+    if (shownText(scriptText) == shown) {
+        return scriptText;
+    }
+    if (std::optional<std::string> exact = qstringToAnsiExactly(shown)) {
+        return *exact;
+    }
+    if (shown.startsWith(QLatin1Char('/'))) {
+        return scriptTextFromNative(QFile::encodeName(shown).toStdString());
+    }
+    return qstringToAnsi(shown);
 }
 
 void fitLabel(QLabel& label) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QLabel;
+class QLineEdit;
 
 namespace nirq {
 
@@ -41,8 +42,17 @@ private:
     bool closable_ = true;
 };
 
-// A script text as the screen shows it; carriage returns (and CR LF) break lines.
+// A script text as the screen shows it: carriage returns (and CR LF) break lines, and bound
+// drives show as the folders they stand for (platform/showntext.h).
 QString captionText(std::string_view ansi);
+
+// An edit shows a text that the script set with bound drives as their folders; getCaption must
+// still give the script its own text. These keep the script's text beside the shown one.
+void setEditText(QLineEdit& edit, std::string_view ansi);
+// The edit's text for the script: the script's own while the shown text is unchanged; else what
+// was typed in Windows-1252, where a native path that Windows-1252 cannot express comes back
+// through a bound drive letter (throws PathError when no letter is free).
+std::string editTextForScript(const QLineEdit& edit);
 
 // Sizes a label to its caption; with word wrap only its height follows.
 void fitLabel(QLabel& label);

@@ -99,11 +99,15 @@ void TForm1::Timer1Timer() {
     hide();
     int status = 0;
     try {
+        scriptRunning_ = true;
         host_.runMain();
+        scriptRunning_ = false;
     } catch (...) {  // also what a click function inside a modal window threw
+        scriptRunning_ = false;
         closeScriptWindows();
-        const std::string text = qstringToAnsi(errorMessage(std::current_exception()));
-        showError(text);
+        // The text may name a folder that Windows-1252 cannot express: it is shown whole.
+        const QString text = errorMessage(std::current_exception());
+        host_.messages().showText(text, "Fehler", MessageIcon::Error, MessageButtons::Ok);
         reportEndedRun(host_.messages(), text, host_.interpreter().statementLine());
         status = 1;
     }

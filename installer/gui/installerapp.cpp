@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "installer/commandline.h"
@@ -41,6 +42,26 @@ std::optional<std::filesystem::path> packageBesideProgram() {
         return std::nullopt;
     }
     return *folder / "setup.nqsp";
+}
+
+// SIGTERM and SIGINT: while the script runs, a window that waits for an answer gives way, so
+// that the script reaches its next host function and the run ends there, undone, with its box.
+// That box stays until someone reads it; a further signal closes it too.
+std::unique_ptr<QSocketNotifier> watchTermination(const TForm1& form) {
+    if (terminationWakeDescriptor() < 0) {
+        return nullptr;
+    }
+    auto notifier = std::make_unique<QSocketNotifier>(terminationWakeDescriptor(), QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, guarded([&form, noticed = false]() mutable {
+                         drainTerminationWakeups();
+                         if (form.scriptRunning() || noticed) {
+                             if (QWidget* modal = QApplication::activeModalWidget()) {
+                                 modal->close();
+                             }
+                         }
+                         noticed = true;
+                     }));
+    return notifier;
 }
 
 }  // namespace
@@ -82,18 +103,6 @@ int runInstaller(int argc, char** argv) {
     catchTerminationSignals();
     dropWindowlessPlatformNotes();
     QApplication app(argc, argv);
-    std::optional<QSocketNotifier> termination;
-    if (terminationWakeDescriptor() >= 0) {
-        termination.emplace(terminationWakeDescriptor(), QSocketNotifier::Read);
-        QObject::connect(&*termination, &QSocketNotifier::activated, guarded([] {
-            drainTerminationWakeups();
-            // A window that waits for an answer gives way, so that the script
-            // reaches its next host function.
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                modal->close();
-            }
-        }));
-    }
     // The script's windows end the run, not the last closed window.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -116,6 +125,7 @@ int runInstaller(int argc, char** argv) {
 
     Installer installer(*package, applicationMessages(), install.folders.get(), unattendedRun,
                         install.clicks ? &*install.clicks : nullptr);
+    const std::unique_ptr<QSocketNotifier> termination = watchTermination(installer.form);
     if (!installer.form.FormCreate()) {
         return finalStatus(1, unattended);
     }

@@ -22,6 +22,7 @@
 #include "package/xmlbitmap.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
+#include "platform/showntext.h"
 #include "script/script_error.h"
 #include "script/text_scan.h"
 #include "widgets/accessibility.h"
@@ -294,7 +295,7 @@ void ScriptWindows::setCaption(std::string_view name, std::string_view caption) 
         return;
     }
     QWidget* control = widgetOf(*entry);
-    const QString text = ansiToQString(caption);
+    const QString text = shownText(caption);
     switch (entry->ControlKind) {
         case K::Form:
             control->setWindowTitle(text);
@@ -305,7 +306,7 @@ void ScriptWindows::setCaption(std::string_view name, std::string_view caption) 
             static_cast<QAbstractButton*>(control)->setText(text);
             break;
         case K::Edit:
-            static_cast<QLineEdit*>(control)->setText(text);
+            setEditText(*static_cast<QLineEdit*>(control), caption);
             break;
         default: {
             auto* label = static_cast<QLabel*>(control);

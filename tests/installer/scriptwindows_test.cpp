@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "installer/gui/controlwidgets.h"
+#include "platform/drives.h"
 #include "script/script_error.h"
 #include "widgets/hyperlink.h"
 #include "windows_fixture.h"
@@ -267,6 +268,31 @@ TEST_F(Controls, EveryControlOfAShownFormHasARoleAndAName) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(windows_.control("leer"))->text(QAccessible::Name),
               QStringLiteral("Fertig."));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(windows_.control("netz"))->role(), QAccessible::Link);
+}
+
+// A folder that Windows-1252 cannot name reaches the script as a bound drive; the screen shows
+// the folder itself, and what the script reads back is its own text, or for a path typed in, one
+// through a drive letter that names the same folder.
+TEST_F(Controls, BoundDrivesShowAsTheirFoldersWhileTheScriptKeepsItsLetters) {
+    const std::filesystem::path downloads = home_.home() / u8"Загрузки";
+    std::filesystem::create_directories(downloads);
+    ASSERT_EQ(driveLetterFor(downloads), 'Z');
+    const QString shown = QString::fromStdString(downloads.string()) + QStringLiteral("/Schollix");
+    run("string gelesen;\nmain() { CreateForm('f'); SetCaption('f', 'Setup - Z:\\Schollix');\n"
+        "CreateLabel('l'); SetParent('l', 'f'); SetCaption('l', 'Installiert in Z:\\Schollix.');\n"
+        "CreateCheckbox('c'); SetParent('c', 'f'); SetCaption('c', 'Z:\\Schollix starten');\n"
+        "CreateEdit('e', false); SetParent('e', 'f'); SetCaption('e', 'Z:\\Schollix');\n"
+        "gelesen = getCaption('e'); }");
+    EXPECT_EQ(control("f")->windowTitle(), QStringLiteral("Setup - ") + shown);
+    EXPECT_EQ(control<QLabel>("l")->text(), QStringLiteral("Installiert in ") + shown + QLatin1Char('.'));
+    EXPECT_EQ(control<QCheckBox>("c")->text(), shown + QStringLiteral(" starten"));
+    EXPECT_EQ(control<QLineEdit>("e")->text(), shown);
+    EXPECT_EQ(global("gelesen"), "Z:\\Schollix");
+    // A person types another folder below the same one, or a Latin one.
+    control<QLineEdit>("e")->setText(shown + QStringLiteral("/Neu"));
+    EXPECT_EQ(call("getCaption", "'e'").stringValue.view(), "Z:\\Schollix\\Neu");
+    control<QLineEdit>("e")->setText(QStringLiteral(u"/opt/Sch\u00F6n"));
+    EXPECT_EQ(call("getCaption", "'e'").stringValue.view(), "/opt/Sch\xF6n");
 }
 
 TEST_F(Controls, The201stControlIsRefusedWithABox) {

@@ -73,7 +73,10 @@ main() {
                                           {{"liesmich", std::string("Hallo")}}));
     const testing::InstallerResult result = installer.run();
     ASSERT_EQ(result.exitCode, 0) << result.boxes << result.errors;
-    EXPECT_EQ(result.boxes, "[Ordner] X:\\\n[Ausgabe] Z:\\.local\\opt\\Firma Y: X:\\\n");
+    // The script works with drive letters; a person sees the folders they stand for.
+    const std::string downloads = (home / utf8(u8"Загрузки")).string();
+    EXPECT_EQ(result.boxes, "[Ordner] " + downloads + "/\n[Ausgabe] " + home.string() + "/.local/opt/Firma " +
+                                desktop.string() + " " + downloads + "/\n");
     EXPECT_EQ(readFile(home / ".local/opt/Firma/liesmich.txt"), "Hallo");
     EXPECT_NE(readFile(desktop / "Firma.desktop")
                   .find("Exec=\"" + (home / ".local/opt/Firma/liesmich.txt").string()),
