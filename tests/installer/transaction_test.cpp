@@ -89,6 +89,26 @@ main() {
     }
 }
 
+// When no drive letter is left for a folder that Windows-1252 cannot name, the run ends with a
+// box that names the folder as it is, not as question marks.
+TEST(InstallerRunChecks, AFolderNoLetterIsLeftForIsNamedWholeInTheErrorBox) {
+    InstallerRun installer;
+    for (char letter = 'd'; letter <= 'z'; ++letter) {
+        fs::create_directories(installer.home().prefix() / (std::string("drive_") + letter));
+    }
+    const fs::path downloads = installer.home().home() / utf8(u8"Загрузки");
+    fs::create_directories(downloads);
+    installer.environment().insert(QStringLiteral("NIRQ_FOLDER"), QString::fromStdString(downloads.string()));
+    installer.setPackage(makeSetupPackage("main() { print(ShowFolderDialog()); }", {}));
+    const testing::InstallerResult result = installer.run();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.boxes.find("[Fehler] " + utf8(u8"Für den Ordner „") + downloads.string() +
+                                utf8(u8"“ ist kein")),
+              std::string::npos)
+        << result.boxes;
+    EXPECT_EQ(result.boxes.find('?'), std::string::npos) << result.boxes;
+}
+
 const std::string kFailingScript = R"(
 main() {
   InstallFile('xml.binfiles.file[1].bin', 'C:\Programme\Firma\neu.txt');
