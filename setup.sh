@@ -15,14 +15,16 @@ tool_packages=(
   libsdl2-dev
   # cpack -G DEB finds the package's library dependencies with dpkg-shlibdeps
   dpkg-dev
+  # Schollix's typeface, with Arial's metrics; the demo package brings it along
+  fonts-liberation
 )
 
 packages=(
   "${tool_packages[@]}"
   # tests, benchmarks, fuzzing and sanitizers
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  # a real window for screenshots, fonts named by the forms
-  xvfb xauth fonts-liberation fonts-dejavu-core
+  # a real window for screenshots and the game's X11 tests, fonts named by the forms
+  xvfb xauth fonts-dejavu-core
   # the installer's windows read as a screen reader reads them (AT-SPI), and keys pressed on a
   # private X server (XTEST), in the tests of a person at the screen
   at-spi2-core dbus-daemon python3-pyatspi libxcb-xtest0-dev

@@ -2,9 +2,11 @@
 
 #include <QDate>
 #include <fstream>
+#include <optional>
 
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
+#include "platform/folderlock.h"
 #include "platform/md5hex.h"
 
 namespace nirq {
@@ -56,6 +58,40 @@ std::string_view OhneRandzeichen(std::string_view text) {
 // than the 10 characters an entry holds and would lose the year's last digit.
 std::string DatumHeute() {
     return qstringToAnsi(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+}  // namespace
+
+namespace {
+
+using tGeleseneEintraege = std::array<tHighscoreEintrag, 11>;
+
+// Entries 1..11 of a file's content; nullopt when it holds fewer bytes.
+std::optional<tGeleseneEintraege> EintraegeLesen(std::istream& datei) {
+    std::array<char, THighscore::GeleseneBytes> bytes{};
+    datei.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<std::size_t>(datei.gcount()) != bytes.size()) {
+        return std::nullopt;
+    }
+    tGeleseneEintraege eintraege;
+    for (std::size_t i = 0; i < eintraege.size(); ++i) {
+        eintraege[i] = tHighscoreEintrag::AusBytes(std::span<const char, tHighscoreEintrag::Groesse>(
+            bytes.data() + i * tHighscoreEintrag::Groesse, tHighscoreEintrag::Groesse));
+    }
+    return eintraege;
+}
+
+bool EintragRichtig(const tHighscoreEintrag& eintrag) {
+    return eintrag.Name.Gueltig() && eintrag.Datum.Gueltig() && eintrag.Pruefsumme.Gueltig() &&
+           eintrag.Pruefsumme.Text() == SollPruefsumme(eintrag);
+}
+
+bool PlaetzeRichtig(const tGeleseneEintraege& eintraege) {
+    bool alleRichtig = true;
+    for (int platz = 0; platz < THighscore::Plaetze; ++platz) {
+        alleRichtig = EintragRichtig(eintraege[static_cast<std::size_t>(platz)]) && alleRichtig;
+    }
+    return alleRichtig;
 }
 
 }  // namespace
@@ -125,6 +161,7 @@ void THighscore::Standardtabelle() {
 }
 
 void THighscore::HighscoreLaden() {
+    FNeu.clear();
     std::ifstream datei(FDatei, std::ios::binary);
     if (!datei.is_open()) {
         std::error_code fehler;
@@ -140,15 +177,9 @@ void THighscore::HighscoreLaden() {
 }
 
 void THighscore::HighscoreLaden(std::istream& datei) {
-    std::array<char, GeleseneBytes> bytes{};
-    datei.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    const bool vollstaendig = static_cast<std::size_t>(datei.gcount()) == bytes.size();
-    if (vollstaendig) {
-        for (int nummer = 1; nummer <= 11; ++nummer) {
-            const auto ab = static_cast<std::size_t>(nummer - 1) * tHighscoreEintrag::Groesse;
-            Eintrag(nummer) = tHighscoreEintrag::AusBytes(std::span<const char, tHighscoreEintrag::Groesse>(
-                bytes.data() + ab, tHighscoreEintrag::Groesse));
-        }
+    FNeu.clear();
+    if (const std::optional<tGeleseneEintraege> eintraege = EintraegeLesen(datei)) {
+        std::copy(eintraege->begin(), eintraege->end(), Highscore.begin());
         if (HighscorePruefen()) {
             return;
         }
@@ -160,11 +191,7 @@ void THighscore::HighscoreLaden(std::istream& datei) {
 bool THighscore::HighscorePruefen() const {
     bool alleRichtig = true;
     for (int platz = 1; platz <= Plaetze; ++platz) {
-        const tHighscoreEintrag& eintrag = Eintrag(platz);
-        const bool richtig = eintrag.Name.Gueltig() && eintrag.Datum.Gueltig() &&
-                             eintrag.Pruefsumme.Gueltig() &&
-                             eintrag.Pruefsumme.Text() == SollPruefsumme(eintrag);
-        alleRichtig = alleRichtig && richtig;
+        alleRichtig = EintragRichtig(Eintrag(platz)) && alleRichtig;  // all ten are compared
     }
     return alleRichtig;
 }
@@ -179,7 +206,26 @@ std::array<char, THighscore::BlockGroesse> THighscore::Block() const {
     return bytes;
 }
 
-bool THighscore::HighscoreSpeichern() {
+void THighscore::Zusammenfuehren(const std::filesystem::path& bisher) {
+    std::ifstream datei(bisher, std::ios::binary);
+    if (!datei.is_open()) {
+        return;  // no file yet, or none to trust: this table stands
+    }
+    const std::optional<tGeleseneEintraege> eintraege = EintraegeLesen(datei);
+    if (!eintraege || !PlaetzeRichtig(*eintraege)) {
+        return;  // a table that fails the check contributes nothing
+    }
+    std::copy_n(eintraege->begin(), Plaetze, Highscore.begin());
+    for (const tHighscoreEintrag& neu : FNeu) {
+        Einordnen(neu);
+    }
+}
+
+bool THighscore::HighscoreSpeichern(const std::filesystem::path& bisher) {
+    // Held from reading the file again until the new one is in place, so that two games that
+    // save at the same moment take turns and the second merges with the first one's file.
+    const FolderLock sperre(FDatei.parent_path());
+    Zusammenfuehren(bisher.empty() ? FDatei : bisher);
     for (int platz = 1; platz <= Plaetze; ++platz) {
         Eintrag(platz).Pruefsumme.Setzen(SollPruefsumme(Eintrag(platz)));
     }
@@ -188,7 +234,9 @@ bool THighscore::HighscoreSpeichern() {
     // or a full disk never leaves a broken table behind.
     const bool gespeichert = writeFileAtomically(FDatei, std::string_view(bytes.data(), bytes.size()),
                                                  FileMode::Regular, /*durable=*/true);
-    if (!gespeichert) {
+    if (gespeichert) {
+        FNeu.clear();
+    } else {
         FMeldungen.showMessage(SpeicherfehlerText, SpeicherfehlerTitel, MessageIcon::Error,
                                MessageButtons::Ok);
     }
@@ -196,11 +244,17 @@ bool THighscore::HighscoreSpeichern() {
 }
 
 void THighscore::HighscoreEintragen(std::string_view name, std::int32_t punkte, std::int32_t level) {
-    tHighscoreEintrag& neu = Eintrag(11);
+    tHighscoreEintrag neu = Eintrag(11);  // its digest is not touched
     neu.Name.Setzen(name);
     neu.Datum.Setzen(Heute());
     neu.Punkte = punkte;
     neu.Level = level;
+    FNeu.push_back(neu);
+    Einordnen(neu);
+}
+
+void THighscore::Einordnen(const tHighscoreEintrag& eintrag) {
+    Eintrag(11) = eintrag;
     // Exchanges of neighbours through entry 12; equal points never change places.
     for (int durchgang = 1; durchgang <= 11; ++durchgang) {
         for (int i = 1; i <= 10; ++i) {

@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/messages.h"
 
@@ -94,11 +95,19 @@ public:
     void HighscoreLaden(std::istream& inhalt);
     // True when every place carries the digest of its own fields.
     bool HighscorePruefen() const;
-    // Stores the digests of the places and replaces the file atomically; a failure leaves the
-    // old file as it was, shows "Konnte Highscore nicht speichern!" and returns false.
-    bool HighscoreSpeichern();
+    // Saves the table. Another game may have saved its own results to the file since this one
+    // read it: under the lock of the file's folder, the file is read again and, when it passes
+    // the check, the results entered here since the last save are sorted into its table, which
+    // then becomes this table. A missing file, or one that fails the check, adds nothing. The
+    // digests are stored and the file is replaced atomically; a failure leaves the old file as
+    // it was, keeps the new results for the next save, shows "Konnte Highscore nicht
+    // speichern!" and returns false. `bisher` names the file to merge with when it is not the
+    // file written.
+    bool HighscoreSpeichern(const std::filesystem::path& bisher = {});
     // Puts a result into the table by its points; equal points rank below the older entry.
     void HighscoreEintragen(std::string_view name, std::int32_t punkte, std::int32_t level);
+    // Results entered since the table was read or last saved.
+    int UngesicherteErgebnisse() const { return static_cast<int>(FNeu.size()); }
 
     // Only a result with more points than place 10 enters the table.
     bool KommtInDieListe(std::int32_t punkte) const { return punkte > Eintrag(Plaetze).Punkte; }
@@ -116,11 +125,17 @@ public:
 private:
     void Standardtabelle();
     std::string Heute() const;
+    // Reads entries 1..11 of a file's content; true when the places pass the check.
+    bool TabelleLesen(std::istream& inhalt);
+    // Sorts `eintrag` into places 1..10 by exchanges of neighbours through entries 11 and 12.
+    void Einordnen(const tHighscoreEintrag& eintrag);
+    void Zusammenfuehren(const std::filesystem::path& bisher);
 
     std::filesystem::path FDatei;
     MessageSink& FMeldungen;
     std::function<std::string()> FHeute;
     std::array<tHighscoreEintrag, AnzahlEintraege> Highscore{};
+    std::vector<tHighscoreEintrag> FNeu;  // entered since the last read or save, oldest first
 };
 
 }  // namespace nirq

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "game/effekttext.h"
 #include "game/spiel.h"
 
 namespace nirq {
@@ -13,20 +14,6 @@ namespace {
 
 const QColor Rot(255, 0, 0);
 const QColor Weiss(255, 255, 255);
-
-// The overlays' font at a size in points, as it shows on a 96 dpi screen; the pixel size is
-// fixed so that every paint device renders the effects alike.
-QFont Verdana(int punkte) {
-    QFont schrift(QStringLiteral("Verdana"));
-    schrift.setPixelSize(std::max(1, (punkte * 96 + 36) / 72));
-    return schrift;
-}
-
-// Writes the text with its top left corner at (links, oben), on a transparent background.
-void TextAusgeben(QPainter& leinwand, int links, int oben, const QString& text, const QColor& farbe) {
-    leinwand.setPen(farbe);
-    leinwand.drawText(QPoint(links, oben + leinwand.fontMetrics().ascent()), text);
-}
 
 // A line from `von` towards `bis` without its end point, the way the screen's line drawing
 // works; the corner lines of a stone frame are diagonals, so one step back is one pixel.
@@ -40,10 +27,11 @@ void LinieOhneEndpunkt(QPainter& leinwand, QPoint von, QPoint bis) {
 }
 
 void ZeichnePunkteanzeige(QPainter& leinwand, const tSequenz& s) {
-    leinwand.setFont(Verdana(3 * s.Schritt + 6));
+    leinwand.setFont(Effektschrift(3 * s.Schritt + 6));
     const QString text = QString::number(s.Zahl);
     const QFontMetrics masse = leinwand.fontMetrics();
-    TextAusgeben(leinwand, s.X - masse.horizontalAdvance(text) / 2, s.Y - masse.height() / 2, text, Weiss);
+    TextMitUmriss(leinwand, text,
+                  {{QPoint(s.X - masse.horizontalAdvance(text) / 2, s.Y - masse.height() / 2), Weiss}});
 }
 
 void ZeichneSteinrahmen(QPainter& leinwand, const tSequenz& s) {
@@ -71,12 +59,11 @@ void ZeichneSteinrahmen(QPainter& leinwand, const tSequenz& s) {
 // Red shadow one pixel down and right, white text over it, centred on the paint area and moved
 // down by `versatz`.
 void ZeichneZentriertenText(QPainter& leinwand, const QString& text, int punkte, int versatz, QSize flaeche) {
-    leinwand.setFont(Verdana(punkte));
+    leinwand.setFont(Effektschrift(punkte));
     const QFontMetrics masse = leinwand.fontMetrics();
     const int links = (flaeche.width() - masse.horizontalAdvance(text)) / 2;
     const int oben = (flaeche.height() - masse.height()) / 2 + versatz;
-    TextAusgeben(leinwand, links + 1, oben + 1, text, Rot);
-    TextAusgeben(leinwand, links, oben, text, Weiss);
+    TextMitUmriss(leinwand, text, {{QPoint(links + 1, oben + 1), Rot}, {QPoint(links, oben), Weiss}});
 }
 
 }  // namespace

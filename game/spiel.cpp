@@ -54,6 +54,24 @@ tZelle ZelleBei(int x, int y) {
     return {x / Zellbreite, y / Zellhoehe};
 }
 
+QPoint ZellMitte(tZelle zelle) {
+    return {Zellbreite * zelle.Spalte + Zellbreite / 2, Zellhoehe * zelle.Zeile + Zellhoehe / 2};
+}
+
+std::vector<tZelle> GruppeBei(const TSpielfeld& spielfeld, tZelle zelle) {
+    std::vector<tZelle> gruppe;
+    if (!TSpielfeld::ImSpielbereich(zelle.Spalte, zelle.Zeile)) {
+        return gruppe;
+    }
+    TSpielfeld kopie = spielfeld;  // the search marks the cells it visits
+    kopie.MarkierungenLoeschen();
+    kopie.GruppeDurchlaufen(zelle.Spalte, zelle.Zeile, kopie.Stein(zelle.Spalte, zelle.Zeile),
+                            [&](tFeld&, int spalte, int zeile) {
+                                gruppe.push_back({spalte, zeile});
+                            });
+    return gruppe;
+}
+
 tKlick TSpiel::Klick(tZelle zelle) {
     tKlick klick;
     klick.Spalte = zelle.Spalte;

@@ -5,8 +5,10 @@
 // screen effect. Rules that the window animates step by step take a callback that runs at the
 // moment a frame is due.
 
+#include <QPoint>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "game/spielfeld.h"
 #include "game/zufall.h"
@@ -34,6 +36,12 @@ struct tZelle {
 // The cell under pixel (x, y) of the board's paint area: column x div 30, row y div 29, with
 // the division truncated; pixels left of or above the board give column or row 0 or less.
 tZelle ZelleBei(int x, int y);
+// The pixel at the centre of the cell, where a keyboard click lands.
+QPoint ZellMitte(tZelle zelle);
+
+// The cells of the group at the cell (with the cell's own code), the board left as it is; empty
+// for a cell outside columns 1..16 and rows 1..10.
+std::vector<tZelle> GruppeBei(const TSpielfeld& spielfeld, tZelle zelle);
 
 struct tKlick {
     KlickArt Art = KlickArt::Daneben;

@@ -1,7 +1,10 @@
 #include "game/spielablauf.h"
 
+#include <QPainter>
 #include <QString>
+#include <algorithm>
 #include <exception>
+#include <system_error>
 
 #include "platform/codepage.h"
 
@@ -21,6 +24,9 @@ constexpr std::string_view SoundTitel = "Sound-Engine";
 constexpr std::string_view SoundsystemText =
     "Das Sound-System meldete einen Fehler. Sie werden keine Kl\xE4nge in Schollix h\xF6ren k\xF6nnen.\r"
     "Ist die Tonausgabe richtig eingerichtet?";
+
+constexpr std::string_view SoundordnerText = "Der Ordner mit den Kl\xE4ngen fehlt:\r";
+constexpr std::string_view OhneKlaengeText = "\rSchollix spielt ohne Kl\xE4nge.";
 
 // The y position of the bonus pop-ups: over the bottom row of the board.
 constexpr int BonuszeileY = 305;
@@ -53,7 +59,7 @@ void TSpielablauf::SoundsystemAusgefallen() {
 }
 
 void TSpielablauf::SpieleSound(int nummer) {
-    if (FSoundAus || nummer < 1 || nummer > Soundanzahl) {
+    if (FSoundAus || !FKlaengeAn || nummer < 1 || nummer > Soundanzahl) {
         return;
     }
     const auto index = static_cast<std::size_t>(nummer - 1);
@@ -61,12 +67,30 @@ void TSpielablauf::SpieleSound(int nummer) {
         FFenster.SoundAbspielen(FProgrammordner / "sounds" / Sounddateien[index]);
     } catch (const std::exception& fehler) {
         // A missing or broken sound file must not stop the game: the handler goes on as if the
-        // sound had played, and the player hears of each broken sound once.
-        if (!FSoundGemeldet[index]) {
-            FSoundGemeldet[index] = true;
-            FMeldungen.showMessage(qstringToAnsi(QString::fromUtf8(fehler.what())), SoundTitel,
-                                   MessageIcon::Error, MessageButtons::Ok);
+        // sound had played.
+        SoundfehlerMelden(index, fehler);
+    }
+}
+
+void TSpielablauf::SoundfehlerMelden(std::size_t index, const std::exception& fehler) {
+    // Without the folder every sound fails: one box says why, instead of one per file.
+    const std::filesystem::path ordner = FProgrammordner / "sounds";
+    std::error_code pruefung;
+    if (!std::filesystem::is_directory(ordner, pruefung)) {
+        if (!FSoundordnerGemeldet) {
+            FSoundordnerGemeldet = true;
+            const std::string text = std::string(SoundordnerText) +
+                                     qstringToAnsi(QString::fromStdString(ordner.string())) +
+                                     std::string(OhneKlaengeText);
+            FMeldungen.showMessage(text, SoundTitel, MessageIcon::Error, MessageButtons::Ok);
         }
+        return;
+    }
+    // The player hears of each broken sound once.
+    if (!FSoundGemeldet[index]) {
+        FSoundGemeldet[index] = true;
+        FMeldungen.showMessage(qstringToAnsi(QString::fromUtf8(fehler.what())), SoundTitel,
+                               MessageIcon::Error, MessageButtons::Ok);
     }
 }
 
@@ -95,8 +119,13 @@ void TSpielablauf::FormClose() {
         FOffenerEintrag.reset();
         FHighscore.HighscoreEintragen(FFenster.Spielername(), eintrag.Punkte, eintrag.Level);
     }
+    HighscoreSichern();
+}
+
+void TSpielablauf::HighscoreSichern() {
+    const std::filesystem::path gelesen = FOrt.Lesen();
     FHighscore.DateiSetzen(FOrt.Schreiben());
-    FHighscore.HighscoreSpeichern();
+    FHighscore.HighscoreSpeichern(gelesen);
 }
 
 void TSpielablauf::NeuesSpiel1Click() {
@@ -115,6 +144,7 @@ bool TSpielablauf::Beenden1Click() {
 }
 
 void TSpielablauf::NeuesSpielStarten() {
+    Fortsetzen();
     FSpiel.NeuesSpiel();
     FZustand = Spielzustand::Laeuft;
     PufferZeichnen();
@@ -147,6 +177,10 @@ void TSpielablauf::BannerWechseln() {
 }
 
 void TSpielablauf::PaintBox1MouseDown(int x, int y) {
+    if (FPausiert) {
+        Fortsetzen();  // the click only ends the pause: the player has not seen the board
+        return;
+    }
     if (FEingabesperre) {
         return;
     }
@@ -176,7 +210,7 @@ void TSpielablauf::PaintBox1MouseDown(int x, int y) {
 }
 
 void TSpielablauf::Timer1Timer() {
-    if (FZustand != Spielzustand::Laeuft) {
+    if (FZustand != Spielzustand::Laeuft || FPausiert) {
         return;
     }
     if (FSpiel.StufeKomplett()) {
@@ -197,9 +231,11 @@ void TSpielablauf::Timer1Timer() {
     FFenster.NachrichtenVerarbeiten();
     FEingabesperre = false;
     SteinschlagAnimiert();
+    UeberlagerungAuffrischen();  // the board takes clicks again: the preview comes back
 }
 
 void TSpielablauf::SpielEnde() {
+    Fortsetzen();
     FZustand = Spielzustand::KeinSpiel;
     FSequenzen.SequenzHinzufuegen(Meldungszeile, 0, 0, QStringLiteral("Spiel beendet!"), 0);
     SpieleSound(SoundEnde);
@@ -228,11 +264,13 @@ void TSpielablauf::NameUndListe() {
     const tOffenerEintrag eintrag = *FOffenerEintrag;
     FOffenerEintrag.reset();
     FHighscore.HighscoreEintragen(name, eintrag.Punkte, eintrag.Level);
+    // Saved at once: a lost display or a crash after this point keeps the result.
+    HighscoreSichern();
     FFenster.HighscoreZeigen();
 }
 
 void TSpielablauf::abkassiertimerTimer() {
-    if (FZustand != Spielzustand::Abkassieren) {
+    if (FZustand != Spielzustand::Abkassieren || FPausiert) {
         return;
     }
     const tAbkassierSchritt schritt = FSpiel.Abkassieren();
@@ -257,7 +295,139 @@ void TSpielablauf::AbkassierenStarten() {
 }
 
 void TSpielablauf::sequenztimerTimer() {
-    FSequenzen.sequenztimerTimer(true);
+    if (!FPausiert) {
+        FSequenzen.sequenztimerTimer(true);
+    }
+}
+
+bool TSpielablauf::Pausieren() {
+    if (FPausiert || FZustand == Spielzustand::KeinSpiel) {
+        return false;
+    }
+    FPausiert = true;
+    FFenster.PauseGeaendert(true);
+    FFenster.BildZeigen();
+    return true;
+}
+
+void TSpielablauf::Fortsetzen() {
+    if (!FPausiert) {
+        return;
+    }
+    FPausiert = false;
+    FFenster.PauseGeaendert(false);
+    FFenster.BildZeigen();
+}
+
+void TSpielablauf::RahmenBewegen(int spalten, int zeilen) {
+    if (FPausiert) {
+        return;
+    }
+    if (FRahmenSichtbar) {
+        FRahmen.Spalte = std::clamp(FRahmen.Spalte + spalten, 1, TSpielfeld::SichtbareSpalten);
+        FRahmen.Zeile = std::clamp(FRahmen.Zeile + zeilen, 1, TSpielfeld::AnzahlZeilen);
+    }
+    FRahmenSichtbar = true;
+    FFenster.BildZeigen();
+}
+
+void TSpielablauf::RahmenKlicken() {
+    if (FPausiert) {
+        Fortsetzen();
+        return;
+    }
+    if (!FRahmenSichtbar) {
+        RahmenBewegen(0, 0);
+        return;
+    }
+    const QPoint mitte = ZellMitte(FRahmen);
+    PaintBox1MouseDown(mitte.x(), mitte.y());
+    FFenster.BildZeigen();  // the frame and the preview over the board as it is now
+}
+
+void TSpielablauf::RahmenVerbergen() {
+    if (FRahmenSichtbar) {
+        FRahmenSichtbar = false;
+        FFenster.BildZeigen();
+    }
+}
+
+std::optional<tZelle> TSpielablauf::Rahmen() const {
+    return FRahmenSichtbar ? std::optional<tZelle>(FRahmen) : std::nullopt;
+}
+
+void TSpielablauf::MausBewegt(int x, int y) {
+    const tZelle zelle = ZelleBei(x, y);
+    const bool neu = FRahmenSichtbar || FMauszelle != zelle;
+    FRahmenSichtbar = false;
+    FMauszelle = zelle;
+    if (neu && !FPausiert) {
+        FFenster.BildZeigen();
+    }
+}
+
+void TSpielablauf::MausWeg() {
+    if (FMauszelle) {
+        FMauszelle.reset();
+        if (FGruppenvorschau && !FPausiert) {
+            FFenster.BildZeigen();
+        }
+    }
+}
+
+void TSpielablauf::GruppenvorschauSetzen(bool an) {
+    FGruppenvorschau = an;
+    FFenster.BildZeigen();
+}
+
+std::optional<tZelle> TSpielablauf::Zeiger() const {
+    return FRahmenSichtbar ? std::optional<tZelle>(FRahmen) : FMauszelle;
+}
+
+std::optional<tVorschau> TSpielablauf::Vorschau() const {
+    const std::optional<tZelle> zeiger = Zeiger();
+    if (!FGruppenvorschau || FPausiert || FEingabesperre || FZustand != Spielzustand::Laeuft || !zeiger ||
+        !TSpielfeld::ImSpielbereich(zeiger->Spalte, zeiger->Zeile)) {
+        return std::nullopt;
+    }
+    const std::int32_t stein = FSpiel.Spielfeld.Stein(zeiger->Spalte, zeiger->Zeile);
+    if (stein < Gold || stein > Grau) {
+        return std::nullopt;  // an empty cell, or a stone that is being removed
+    }
+    tVorschau vorschau;
+    vorschau.Gruppe = GruppeBei(FSpiel.Spielfeld, *zeiger);
+    if (vorschau.Gruppe.size() < 2) {
+        return std::nullopt;
+    }
+    vorschau.Punkte = stein == Gold ? TSpiel::Gruppenwert(static_cast<int>(vorschau.Gruppe.size())) : -1;
+    vorschau.Zeiger = *zeiger;
+    return vorschau;
+}
+
+void TSpielablauf::UeberlagerungZeichnen(QPainter& leinwand) const {
+    if (FPausiert) {
+        ZeichnePause(leinwand, Spielflaeche);
+        return;
+    }
+    if (const std::optional<tVorschau> vorschau = Vorschau()) {
+        ZeichneVorschau(leinwand, *vorschau, Spielflaeche);
+    }
+    if (FRahmenSichtbar && FZustand != Spielzustand::KeinSpiel) {
+        ZeichneZellrahmen(leinwand, FRahmen);
+    }
+}
+
+QImage TSpielablauf::Ansicht() const {
+    QImage ansicht = FBildschirm;
+    QPainter leinwand(&ansicht);
+    UeberlagerungZeichnen(leinwand);
+    return ansicht;
+}
+
+void TSpielablauf::UeberlagerungAuffrischen() {
+    if (FGruppenvorschau || FRahmenSichtbar) {
+        FFenster.BildZeigen();
+    }
 }
 
 void TSpielablauf::PufferZeichnen() {

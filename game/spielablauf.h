@@ -4,11 +4,18 @@
 // removal, the sounds and the three displays. Everything runs on the window's thread. The
 // window around the game is reached only through Spielfenster, so that a test can drive the
 // whole sequence with a fake window; the animations draw into the screen image Bildschirm(),
-// which the window shows whenever it is told to.
+// which the window shows whenever it is told to, with the overlay of UeberlagerungZeichnen
+// over it.
+//
+// Beyond the turn sequence, the game can pause (every timer stands and the board is hidden),
+// be played with the keyboard (a frame around a cell, clicked like a mouse click at the cell's
+// centre), preview the group under the pointer with its points, and play without sounds. None
+// of these changes a rule.
 
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +25,7 @@
 #include "game/highscoreort.h"
 #include "game/sequenzen.h"
 #include "game/spiel.h"
+#include "game/ueberlagerung.h"
 #include "game/zeichnen.h"
 #include "game/zufall.h"
 #include "platform/messages.h"
@@ -63,6 +71,9 @@ public:
     virtual void HighscoreZeigen() = 0;
     // Shows banner 1..3 and hides the other two.
     virtual void BannerZeigen(int nummer) = 0;
+    // The game pauses (true) or goes on (false): the window stops its timers, each keeping what
+    // is left of its interval, or lets them run on from there.
+    virtual void PauseGeaendert(bool pausiert) = 0;
 };
 
 class TSpielablauf {
@@ -117,9 +128,44 @@ public:
     void sequenztimerTimer();
     void abkassiertimerTimer();
 
-    // Plays sound 1..8 unless the sound system is off. A sound that fails is reported once,
-    // and the game goes on as if it had played.
+    // Plays sound 1..8 unless the sound system is off or the player switched sounds off. A
+    // sound that fails is reported once, and the game goes on as if it had played; without the
+    // folder "sounds" one box names the folder.
     void SpieleSound(int nummer);
+
+    // Pause, only while a game runs: the timer handlers do nothing, the window's timers stand,
+    // the board is hidden, and a click on the board only ends the pause. A new game ends it.
+    // Returns whether the game paused now.
+    bool Pausieren();
+    void Fortsetzen();
+    bool Pausiert() const { return FPausiert; }
+
+    // Keyboard play. The first move shows the frame where it stood last (at first on the bottom
+    // left cell); each further one moves it by the given columns and rows, never off the board.
+    void RahmenBewegen(int spalten, int zeilen);
+    // A click at the centre of the framed cell, exactly as the mouse would click there; a hidden
+    // frame is only shown. While paused, it ends the pause.
+    void RahmenKlicken();
+    void RahmenVerbergen();
+    // The framed cell while the frame shows.
+    std::optional<tZelle> Rahmen() const;
+
+    // The mouse moved over the board (pixel position) or left it; the frame gives way to it.
+    void MausBewegt(int x, int y);
+    void MausWeg();
+
+    void KlaengeSetzen(bool an) { FKlaengeAn = an; }
+    bool Klaenge() const { return FKlaengeAn; }
+    // The preview outlines the group under the pointer (the mouse, or the frame while it shows)
+    // and shows its points, while a level is played and the board takes clicks.
+    void GruppenvorschauSetzen(bool an);
+    bool Gruppenvorschau() const { return FGruppenvorschau; }
+    std::optional<tVorschau> Vorschau() const;
+
+    // Draws what lies over the screen image: the pause screen, or the frame and the preview.
+    void UeberlagerungZeichnen(QPainter& leinwand) const;
+    // The screen image with the overlay: what the board's paint area shows.
+    QImage Ansicht() const;
 
     // A new banner, never the one shown now.
     void BannerWechseln();
@@ -148,6 +194,13 @@ private:
     void AbkassierenStarten();
     void SpielEnde();
     void NameUndListe();
+    // Saves the table where the game writes it, merged with the file it reads.
+    void HighscoreSichern();
+    void SoundfehlerMelden(std::size_t index, const std::exception& fehler);
+    // The cell under the pointer: the frame while it shows, else the mouse's.
+    std::optional<tZelle> Zeiger() const;
+    // Shows the board again when the overlay may have changed with it.
+    void UeberlagerungAuffrischen();
     void PufferZeichnen();
     void PaintBox1Paint();
     void GruppeAbraeumenAnimiert(const tKlick& klick);
@@ -174,6 +227,13 @@ private:
     bool FEingabesperre = false;
     bool FSoundAus = false;
     std::array<bool, Soundanzahl> FSoundGemeldet{};
+    bool FSoundordnerGemeldet = false;
+    bool FKlaengeAn = true;
+    bool FPausiert = false;
+    bool FGruppenvorschau = false;
+    bool FRahmenSichtbar = false;
+    tZelle FRahmen{1, TSpielfeld::AnzahlZeilen};
+    std::optional<tZelle> FMauszelle;
     int FBannernummer = 0;
     bool FHighscoreGeladen = false;
     std::optional<tOffenerEintrag> FOffenerEintrag;

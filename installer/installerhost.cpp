@@ -82,9 +82,15 @@ void throwIfTerminationRequested() {
 
 InstallerHost::InstallerHost(MessageSink& messages)
     : messages_(messages),
-      CInterpreter1(messages),
+      scriptMessages_(messages,
+                      [](int line, std::string_view text) {
+                          std::fprintf(stderr, "installer: Skriptzeile %d: %s\n", line,
+                                       messageLine(text, "").substr(3).c_str());
+                      }),
+      CInterpreter1(scriptMessages_),
       textFunctions_(messages),
       installActions_(XML1, uninstallList_, messages) {
+    scriptMessages_.watch(CInterpreter1);
     hostLibrary_.add(textFunctions_.functions());
     hostLibrary_.add(installFunctions(installActions_));
     hostLibrary_.add(questionFunctions(messages_));

@@ -14,6 +14,7 @@
 #include "installer/uninstalllist.h"
 #include "package/xml.h"
 #include "platform/messages.h"
+#include "script/error_lines.h"
 #include "script/host_library.h"
 #include "script/interpreter.h"
 #include "script/text_functions.h"
@@ -52,6 +53,9 @@ private:
     void undoAbandonedRuns();
 
     MessageSink& messages_;
+    // The interpreter's boxes: a run-time error box also writes its script line to standard
+    // error, since the run goes on after it.
+    ScriptErrorLines scriptMessages_;
     TXML XML1;
     UninstallList uninstallList_;
     TCInterpreter CInterpreter1;

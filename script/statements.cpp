@@ -306,7 +306,15 @@ public:
         : engine_(engine), scope_(scope), result_(result), blockResult_(blockResult) {}
 
     bool isAssignmentTarget(std::string_view target) override { return engine_.IsVariable(scope_, target); }
-    void unknownVariable(std::string_view buffer) override { engine_.reportUnknownVariable(buffer); }
+    void unknownVariable(std::string_view buffer) override {
+        // The box belongs to the statement whose text the buffer holds: its line is where that
+        // statement began, also when a missing ";" made it run over several lines.
+        const std::string_view statement = trimText(buffer);
+        if (!statement.empty()) {
+            engine_.currentStatement_ = statement.data();
+        }
+        engine_.reportUnknownVariable(buffer);
+    }
     std::size_t statement(std::string_view block, const ScannedStatement& statement) override {
         engine_.currentStatement_ = block.data() + statement.start;
         if (statement.kind != StatementKind::While) {

@@ -97,7 +97,7 @@ void TNQDirectSound::StartSlot(const std::filesystem::path& fileName, std::span<
     // A request that fails gives its slot back; otherwise failed loads would use up the slots.
     try {
         const WaveData wave = fileName.empty() ? LoadWaveStream(stream) : LoadWaveFile(fileName);
-        if (!CreateSlotBuffer(wave)) {
+        if (!CreateSlotBuffer(wave, fileName)) {
             return;
         }
         TDirectSoundBuffer& buffer = *FBuffers[slot - 1];
@@ -112,7 +112,7 @@ void TNQDirectSound::StartSlot(const std::filesystem::path& fileName, std::span<
     }
 }
 
-bool TNQDirectSound::CreateSlotBuffer(const WaveData& wave) {
+bool TNQDirectSound::CreateSlotBuffer(const WaveData& wave, const std::filesystem::path& fileName) {
     const int slot = FCurrentSlot;
     try {
         DSBUFFERDESC description;
@@ -132,7 +132,10 @@ bool TNQDirectSound::CreateSlotBuffer(const WaveData& wave) {
         return true;
     } catch (const EDirectSoundError&) {
         ReleaseSlot(slot);
-        FMessages.showMessage("edirectsounderror", "", MessageIcon::None, MessageButtons::Ok);
+        // The file stays unplayable: a box on every request would stop the game every time.
+        if (FReportedFiles.insert(fileName).second) {
+            FMessages.showMessage("edirectsounderror", "", MessageIcon::None, MessageButtons::Ok);
+        }
         return false;
     }
 }

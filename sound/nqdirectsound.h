@@ -19,7 +19,8 @@
 // EDirectSoundError when no device opens. PlayWave raises std::runtime_error for a file that
 // cannot be opened or read as a WAVE sound, and EDirectSoundError for a failed playback call.
 // A sound whose buffer cannot be created (for example, a format that cannot be played) is not
-// raised: the player shows the box "edirectsounderror" through its MessageSink and goes on.
+// raised: the player shows the box "edirectsounderror" through its MessageSink, once per file
+// in the player's life, and goes on.
 
 #include <QObject>
 
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <span>
 
 #include "platform/messages.h"
@@ -70,7 +72,7 @@ private:
     void FreeFinishedSlots();
     int FindFreeSlot() const;
     void StartSlot(const std::filesystem::path& fileName, std::span<const std::uint8_t> stream);
-    bool CreateSlotBuffer(const WaveData& wave);
+    bool CreateSlotBuffer(const WaveData& wave, const std::filesystem::path& fileName);
     void SoundFinished(TDirectSoundBuffer& sender);
     void ReleaseSlot(int slot);
     void WaitForCurrentSlot();
@@ -82,6 +84,7 @@ private:
     std::array<bool, SlotCount> FSlotFree;
     std::array<bool, SlotCount> FSlotFinished;
     int FCurrentSlot = 0;
+    std::set<std::filesystem::path> FReportedFiles;  // unplayable, their box shown ({}: a stream)
 };
 
 }  // namespace nirq

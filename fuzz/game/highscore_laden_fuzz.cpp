@@ -1,9 +1,14 @@
-// Feeds arbitrary bytes as the content of "highscore.dat" to the table's loader. Whatever the
-// file holds, the loader must not read past it, and it either accepts a table that checks out
-// or falls back to the default table with one message.
+// Feeds arbitrary bytes as the content of "highscore.dat" to the table's loader, and as the
+// file another game saved to a save that merges with it. Whatever the file holds, the loader
+// must not read past it, and it either accepts a table that checks out or falls back to the
+// default table with one message; a merging save writes a table that checks out, in order.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "game/highscore.h"
@@ -14,6 +19,31 @@ namespace {
 void Pruefen(bool bedingung) {
     if (!bedingung) {
         std::abort();
+    }
+}
+
+// A folder of this process for the files of the merging save, removed when the process ends.
+struct Arbeitsordner {
+    std::filesystem::path Pfad;
+    Arbeitsordner() {
+        std::string muster = (std::filesystem::temp_directory_path() / "highscore-fuzz-XXXXXX").string();
+        Pruefen(::mkdtemp(muster.data()) != nullptr);
+        Pfad = muster;
+    }
+    ~Arbeitsordner() {
+        std::error_code ignoriert;
+        std::filesystem::remove_all(Pfad, ignoriert);
+    }
+};
+
+const std::filesystem::path& Ordner() {
+    static const Arbeitsordner ordner;
+    return ordner.Pfad;
+}
+
+void PlaetzeGeordnet(const nirq::THighscore& tabelle) {
+    for (int platz = 1; platz < nirq::THighscore::Plaetze; ++platz) {
+        Pruefen(tabelle.Eintrag(platz).Punkte >= tabelle.Eintrag(platz + 1).Punkte);
     }
 }
 
@@ -32,8 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Entering a result sorts the places, whatever order the file held them in.
     tabelle.HighscoreEintragen(bytes.substr(0, 40), static_cast<int32_t>(size), 1);
-    for (int platz = 1; platz < nirq::THighscore::Plaetze; ++platz) {
-        Pruefen(tabelle.Eintrag(platz).Punkte >= tabelle.Eintrag(platz + 1).Punkte);
-    }
+    PlaetzeGeordnet(tabelle);
+
+    // A save that merges with these bytes as the file on disk.
+    const std::filesystem::path bisher = Ordner() / "bisher.dat";
+    std::ofstream(bisher, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(size));
+    nirq::THighscore neu(Ordner() / "highscore.dat", meldungen);
+    neu.DatumsquelleSetzen([] { return std::string("02.01.2000"); });
+    neu.HighscoreEintragen("Neu", 100, 2);
+    Pruefen(neu.HighscoreSpeichern(bisher));
+    PlaetzeGeordnet(neu);
+    meldungen.boxes.clear();
+    nirq::THighscore gelesen(Ordner() / "highscore.dat", meldungen);
+    gelesen.HighscoreLaden();
+    Pruefen(meldungen.boxes.empty());
     return 0;
 }

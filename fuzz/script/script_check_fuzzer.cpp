@@ -1,4 +1,5 @@
-// Checks an arbitrary script text, and holds the checker to the interpreter: the cleaned text it
+// Decodes an arbitrary script file as nqsp and nqscript do (a Windows-1252 file stays as it is),
+// checks it, also against a package's file ids, and holds the checker to the interpreter: the cleaned text it
 // works on is exactly StripComments's, and the items it reads (struct types with their members,
 // globals, functions with their parameters) are exactly those that loading reads. Any
 // difference aborts.
@@ -9,6 +10,7 @@
 
 #include "script/check/checker.h"
 #include "script/check/checker_program.h"
+#include "script/check/script_encoding.h"
 #include "script/engine.h"
 #include "script/interpreter.h"
 #include "script/scope.h"
@@ -86,11 +88,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const nirq::DecodedScript decoded = nirq::DecodeScriptFile(text);
+    if (decoded.error) {
+        require(decoded.error->line >= 1 && decoded.error->column >= 1 && decoded.text.empty());
+    } else {
+        require(decoded.encoding == nirq::ScriptEncoding::Utf8 || decoded.text == text);
+        require(decoded.text.size() <= text.size());
+    }
+
     nirq::CheckOptions options;
     options.hostFunctions = nirq::kTextFunctionSignatures;
-    for (const nirq::Finding& finding : nirq::CheckScript(text, options)) {
-        require(finding.line >= 1 && finding.column >= 1 && !finding.text.empty());
+    const std::vector<std::string> ids{"logo.bmp", "bilder/titel.bmp", "Liesmich.txt"};
+    for (const std::vector<std::string>* packageFileIds : {static_cast<const std::vector<std::string>*>(nullptr), &ids}) {
+        options.packageFileIds = packageFileIds;
+        for (const nirq::Finding& finding : nirq::CheckScript(text, options)) {
+            require(finding.line >= 1 && finding.column >= 1 && !finding.text.empty());
+        }
     }
+    options.packageFileIds = nullptr;
 
     const nirq::check::Source source(text);
     require(source.cleaned() == nirq::StripComments(text));

@@ -4,6 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <array>
 #include <cerrno>
@@ -50,6 +53,29 @@ struct TBeendenSignale::Zustand {
         }
     }
 };
+
+void ProgrammBeenden(QWidget& hauptfenster) {
+    hauptfenster.close();
+    // Every loop of the thread ends, and none starts any more: a handler that goes on after its
+    // box returned cannot open the next one.
+    QCoreApplication::exit(0);
+    QList<QPointer<QWidget>> offen;
+    for (QWidget* fenster : QApplication::topLevelWidgets()) {
+        if (fenster->isVisible()) {
+            offen.append(fenster);
+        }
+    }
+    for (const QPointer<QWidget>& fenster : offen) {
+        if (fenster.isNull()) {
+            continue;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(fenster.data())) {
+            dialog->reject();
+        } else {
+            fenster->close();
+        }
+    }
+}
 
 TBeendenSignale::TBeendenSignale(std::function<void()> beenden, QObject* eltern)
     : QObject(eltern), FZustand(std::make_unique<Zustand>()) {

@@ -1,6 +1,12 @@
 #pragma once
 // The game's main window: the board, the three displays, the menu, the banners, and the three
-// timers that drive the turn sequence. It owns the game, the sound player and the dialogs.
+// timers that drive the turn sequence. It owns the game, the sound player, the dialogs and the
+// help window. Fixed in size, with minimise only, centred on the screen.
+//
+// Beyond the design's menu: Pause (P and the Pause key; also when the window is minimised or
+// the game loses the focus, unless "Automatisch pausieren" is off), keyboard play (arrow keys,
+// Space and Enter), the group preview and sounds on or off. The options are remembered in the
+// file Einstellungen::Optionendatei.
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -10,11 +16,12 @@
 #include <functional>
 #include <memory>
 
+#include "game/gui/spieloptionen.h"
 #include "game/spielablauf.h"
 
 class QAction;
 class QLabel;
-class QTimer;
+class QMenu;
 
 namespace nirq {
 
@@ -25,17 +32,26 @@ class TNQDirectSound;
 class TNQSiebenSeg2;
 class TLabel90;
 
-// The board's paint area: shows the game's screen image and reports mouse presses.
+class TformHilfe;
+class TSpieltimer;
+
+// The board's paint area: shows the game's screen image with the game's overlay and reports
+// mouse presses and moves.
 class TPaintBox : public QWidget {
     Q_OBJECT
 
 public:
     TPaintBox(const QImage& bild, QWidget* eltern);
     std::function<void(int x, int y)> MausGedrueckt;
+    std::function<void(int x, int y)> MausBewegt;
+    std::function<void()> MausWeg;
+    std::function<void(QPainter&)> Ueberlagerung;
 
 protected:
     void paintEvent(QPaintEvent* ereignis) override;
     void mousePressEvent(QMouseEvent* ereignis) override;
+    void mouseMoveEvent(QMouseEvent* ereignis) override;
+    void leaveEvent(QEvent* ereignis) override;
 
 private:
     const QImage& FBild;
@@ -51,6 +67,8 @@ public:
         // Where the highscore file goes when the program's folder is not writable.
         std::filesystem::path Datenordner;
         std::uint32_t Seed = 0;  // of the random source
+        // Remembers the menu's options between runs; empty: the defaults, remembered nowhere.
+        std::filesystem::path Optionendatei;
     };
 
     explicit TformMain(const Einstellungen& einstellungen, QWidget* eltern = nullptr);
@@ -62,6 +80,8 @@ public:
     TformName& FormName() { return *formName; }
     TformHigh& FormHigh() { return *formHigh; }
     TformUeber& FormUeber() { return *formUeber; }
+    TformHilfe& FormHilfe() { return *formHilfe; }
+    const tSpieloptionen& Optionen() const { return FOptionen; }
 
     TPaintBox* PaintBox1 = nullptr;
     TNQSiebenSeg2* NQSiebenSeg21 = nullptr;  // Punkte
@@ -69,8 +89,13 @@ public:
     TNQSiebenSeg2* NQSiebenSeg23 = nullptr;  // Spaltenziel
     std::array<QLabel*, 3> Banner{};         // Image1 .. Image3
     QAction* NeuesSpiel1 = nullptr;
+    QAction* Pause1 = nullptr;
+    QAction* AutomatischPausieren1 = nullptr;
+    QAction* Tastatur1 = nullptr;
     QAction* Beenden1 = nullptr;
     QAction* Highscore1 = nullptr;
+    QAction* Gruppenvorschau1 = nullptr;
+    QAction* Klaenge1 = nullptr;
     QAction* Hilfe2 = nullptr;
     QAction* Bestellassistent1 = nullptr;
     QAction* ber1 = nullptr;
@@ -78,7 +103,7 @@ public:
     // Saves the highscore table as closing the window does, without closing it.
     void Sichern() { FAblauf->FormClose(); }
 
-    // Opens the help page beside the program at the anchor `thema`.
+    // Shows the help page beside the program at the anchor `thema` in the help window.
     void ZeigeHilfe(const char* thema);
     void WebseiteOeffnen();
     void Bestellassistent1Click();
@@ -86,6 +111,9 @@ public:
 protected:
     void showEvent(QShowEvent* ereignis) override;
     void closeEvent(QCloseEvent* ereignis) override;
+    void changeEvent(QEvent* ereignis) override;
+    // Keyboard play.
+    void keyPressEvent(QKeyEvent* ereignis) override;
     // Clicks on the banners.
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
@@ -93,7 +121,11 @@ private:
     void FormCreate();
     void ControlsAnlegen();
     void MenueAnlegen();
+    void OptionenMenueAnlegen(QMenu* datei, QMenu* ansicht);
+    void OptionAendern(bool tSpieloptionen::*option, bool an);
+    void OptionenAnwenden();
     void TimerStarten();
+    void AutomatischPausieren();
 
     // Spielfenster
     void SoundAbspielen(const std::filesystem::path& datei) override;
@@ -106,17 +138,20 @@ private:
     std::string Spielername() override;
     void HighscoreZeigen() override;
     void BannerZeigen(int nummer) override;
+    void PauseGeaendert(bool pausiert) override;
 
     Einstellungen FEinstellungen;
+    tSpieloptionen FOptionen;
     TZufall FZufall;
     std::unique_ptr<TSpielablauf> FAblauf;
     TNQDirectSound* FSound = nullptr;
     TformHigh* formHigh = nullptr;
     TformName* formName = nullptr;
     TformUeber* formUeber = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* sequenztimer = nullptr;
-    QTimer* abkassiertimer = nullptr;
+    TformHilfe* formHilfe = nullptr;
+    TSpieltimer* Timer1 = nullptr;
+    TSpieltimer* sequenztimer = nullptr;
+    TSpieltimer* abkassiertimer = nullptr;
     QElapsedTimer FUhr;
     bool FGezeigt = false;
 };

@@ -1,6 +1,7 @@
 #include "game/gui/formteile.h"
 
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,8 +15,39 @@
 
 namespace nirq {
 
+namespace {
+
+constexpr int SchmalerStrich = 96;  // percent of the normal width
+
+}  // namespace
+
+QString Schriftfamilie(const QString& familie) {
+    if (familie == QStringLiteral("Arial") || familie == QStringLiteral("MS Sans Serif")) {
+        return QStringLiteral("Liberation Sans");
+    }
+    return familie;
+}
+
+void MitgelieferteSchriftenLaden(const std::filesystem::path& programmordner) {
+    static bool geladen = false;
+    if (geladen || QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"))) {
+        return;
+    }
+    geladen = true;
+    std::error_code fehler;
+    for (const auto& eintrag : std::filesystem::directory_iterator(programmordner / "fonts", fehler)) {
+        if (eintrag.path().extension() == ".ttf") {
+            QFontDatabase::addApplicationFont(QString::fromStdString(eintrag.path().string()));
+        }
+    }
+}
+
 QFont Schrift(const QString& familie, int pixel, bool fett) {
-    QFont schrift(familie);
+    QFont schrift(Schriftfamilie(familie));
+    if (familie == QStringLiteral("MS Sans Serif")) {
+        // The forms' bitmap font runs 3 to 4 % narrower than Arial's metrics.
+        schrift.setStretch(SchmalerStrich);
+    }
     schrift.setPixelSize(pixel);
     schrift.setBold(fett);
     return schrift;

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <filesystem>
 
 class QDialog;
 class QFrame;
@@ -17,8 +18,17 @@ class TLabel90;
 class TNQButton;
 class TTexturpanel;
 
-// A font of the given family and character height in pixels.
+// The family that stands in for a family the forms name: Liberation Sans, which has the metrics
+// of "Arial", for "Arial" and for "MS Sans Serif", so that texts fit where the forms place them.
+// Other families stay as they are.
+QString Schriftfamilie(const QString& familie);
+// A font of the given family (through Schriftfamilie) and character height in pixels. For "MS
+// Sans Serif", which sets its texts narrower than Arial, Liberation Sans runs at 96 % width, so
+// that texts take the widths the forms give them.
 QFont Schrift(const QString& familie, int pixel, bool fett = false);
+// Where the system lacks Liberation Sans, the font files in the folder "fonts" beside the
+// program (a package may bring them along) become the application's fonts.
+void MitgelieferteSchriftenLaden(const std::filesystem::path& programmordner);
 // The forms' default font: "MS Sans Serif", 11 pixels.
 QFont Standardschrift(bool fett = false);
 

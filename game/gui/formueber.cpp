@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <algorithm>
 
 #include "game/gui/formteile.h"
 #include "game/gui/hersteller.h"
@@ -59,17 +58,15 @@ TformUeber::TformUeber(std::function<void()> zeigeHilfe, QWidget* eltern)
 
     Beschriftung(panel, QStringLiteral("Ein Spiel von"), 416, 312, Standardschrift());
     Bild(panel, OhneEcken(QImage(pictures::hersteller)), QRect(400, 328, 100, 61));
-    const QLabel* neueste = Beschriftung(panel, QStringLiteral("Neueste Version und weitere Spiele:"), 8, 336,
-                                         Standardschrift(true));
+    Beschriftung(panel, QStringLiteral("Neueste Version und weitere Spiele:"), 8, 336, Standardschrift(true));
 
     HyperLink1 = new THyperLink(ansiToQString(HerstellerAdresse), panel);
     HyperLink1->setURL(std::string(HerstellerAdresse));
     QFont linkSchrift = Standardschrift(true);
     linkSchrift.setUnderline(true);
     HyperLink1->setFont(linkSchrift);
-    // Right of the text before it, also where the substitute fonts make that text wider.
     HyperLink1->adjustSize();
-    HyperLink1->move(std::max(216, neueste->geometry().right() + 6), 336);
+    HyperLink1->move(216, 336);
 
     Unterstrich(panel, 8, 344, 385, 10);
     NQButton1 = Knopf(panel, QStringLiteral("Schließen"), QColor(0, 255, 0), 8, 363, 120, 22);

@@ -12,6 +12,7 @@
 #include "game/gui/autoplay.h"
 #include "game/gui/beendensignale.h"
 #include "game/gui/formmain.h"
+#include "game/gui/spieloptionen.h"
 #include "game/highscoreort.h"
 #include "platform/codepage.h"
 #include "platform/consolemessages.h"
@@ -84,6 +85,12 @@ std::optional<Optionen> OptionenLesen(int argc, char** argv) {
 
 }  // namespace
 
+void SchollixAnwendungEinrichten() {
+    QApplication::setApplicationName(QStringLiteral("schollix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("schollix"));
+    useGermanQtTexts();
+}
+
 int runSchollix(int argc, char** argv) {
     // The usage needs no display.
     if (HilfeVerlangt(argc, argv)) {
@@ -101,11 +108,7 @@ int runSchollix(int argc, char** argv) {
     if (!optionen) {
         return 2;
     }
-    QApplication::setApplicationName(QStringLiteral("schollix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Schollix"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("schollix"));
-
-    useGermanQtTexts();
+    SchollixAnwendungEinrichten();
 
     const UnattendedSetup unbeaufsichtigt = unattendedSetupFromEnvironment();
     if (!unbeaufsichtigt.error.empty()) {
@@ -125,11 +128,18 @@ int runSchollix(int argc, char** argv) {
     einstellungen.Programmordner = QCoreApplication::applicationDirPath().toStdString();
     einstellungen.Datenordner = THighscoreOrt::Fuer(einstellungen.Programmordner).Datenordner;
     einstellungen.Seed = optionen->Seed.value_or(TZufall::SeedAusUhr());
+    // The game playing itself leaves the player's options alone.
+    if (!optionen->Autoplay) {
+        einstellungen.Optionendatei = tSpieloptionen::Standarddatei();
+    }
     TformMain formMain(einstellungen);
+    if (optionen->Autoplay) {
+        formMain.AutomatischPausieren1->setChecked(false);  // nobody would end the pause
+    }
 
     // Signals and the end of the session must not cost a result: the window closes as usual,
     // or, where the session manager wants the program to stay, the table is saved at once.
-    TBeendenSignale signale([&formMain] { formMain.close(); });
+    TBeendenSignale signale([&formMain] { ProgrammBeenden(formMain); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &formMain,
                      guarded([&formMain](QSessionManager&) { formMain.Sichern(); }));
 

@@ -9,4 +9,8 @@ namespace nirq {
 // window closed, 2 for a wrong command line or wrong settings for an unattended run.
 int runSchollix(int argc, char** argv);
 
+// What the program sets on its application object before it opens a window: its name (but no
+// display name, which Qt would append to every window title) and Qt's German texts.
+void SchollixAnwendungEinrichten();
+
 }  // namespace nirq

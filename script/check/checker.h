@@ -32,6 +32,9 @@ struct CheckOptions {
     std::span<const HostSignature> hostFunctions;
     // The function the host calls; empty when the script is not run from one function.
     std::string_view entryFunction = "main";
+    // The ids of the files the package will hold (Windows-1252), when they are known: file ids
+    // and package paths written as literals are then checked against them.
+    const std::vector<std::string>* packageFileIds = nullptr;
 };
 
 // The findings in `source` (Windows-1252 bytes), ordered by line and column.

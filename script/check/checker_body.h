@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "script/check/checker_program.h"
+#include "script/expression_tree.h"
 
 namespace nirq {
 class ScriptEngine;
@@ -48,6 +49,7 @@ private:
     std::size_t condition(const Block& block, std::size_t f, std::string_view keyword);
     std::size_t braceBlock(const Block& block, std::size_t from, std::string_view keyword, bool inLoop);
     bool statementEnd(const Block& block, std::size_t statement, std::size_t semicolon);
+    bool reportMissingSemicolon(const Block& block, std::string_view text);
     std::size_t nextStart(const Block& block, std::size_t semicolon);
     void target(std::string_view text, const StaticType& value, std::string_view expression);
 
@@ -55,10 +57,18 @@ private:
     StaticType expression(std::string_view text, ScriptType preset = ScriptType::Null,
                           bool mayBeEmpty = false);
     StaticType operand(std::string_view text, std::string_view whole);
+    StaticType constantInt(std::string_view text, const StaticType& left, const StaticType& right,
+                           ExprOperator op);
     StaticType call(std::string_view text, const Function& function, std::size_t open);
     void argument(const Function& function, std::size_t k, std::string_view piece);
     StaticType variable(std::string_view text, const Variable& found);
     void unknownCall(std::string_view text, std::string_view name);
+
+    // Package references (checker_package.cpp), when the package's file ids are known.
+    void packageArguments(const Function& function, const std::vector<std::string_view>& pieces);
+    void packageComparison(std::string_view left, std::string_view right);
+    void packageFileId(std::string_view literal, std::string_view function);
+    void packagePath(std::string_view literal, std::string_view function);
     bool balanced(std::string_view text);
     bool holdsTroubledLiteral(std::string_view text) const;
 
@@ -78,6 +88,8 @@ private:
     int expressionDepth_ = 0;
     bool tooDeep_ = false;
     bool returnSeen_ = false;
+    // Where the walk goes on after a missing ";" was reported; npos otherwise.
+    std::size_t resumeAt_ = std::string_view::npos;
 };
 
 // Where a statement that begins at `from` ends as its author meant it: after the first ";"

@@ -176,7 +176,7 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
     switch (hit.op) {
         case ExprOperator::Plus:
             if (is(l, ScriptType::Int) && is(r, ScriptType::Int)) {
-                return StaticType::of(ScriptType::Int);
+                return constantInt(t, l, r, hit.op);
             }
             if (is(l, ScriptType::String) && is(r, ScriptType::String)) {
                 return StaticType::of(ScriptType::String);
@@ -195,10 +195,10 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
                 findings_.error(opText, "- rechnet mit dem int-Wert beider Seiten; " +
                                             typeWord(notInt(l) ? l : r) + " z\u00e4hlt dabei als 0.");
             }
-            return StaticType::of(ScriptType::Int);
+            return constantInt(t, l, r, hit.op);
         case ExprOperator::Times:
             if (is(l, ScriptType::Int) && is(r, ScriptType::Int)) {
-                return StaticType::of(ScriptType::Int);
+                return constantInt(t, l, r, hit.op);
             }
             if ((is(l, ScriptType::Int) && is(r, ScriptType::String)) ||
                 (is(l, ScriptType::String) && is(r, ScriptType::Int))) {
@@ -229,6 +229,9 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
             return StaticType::of(ScriptType::Bool);
         case ExprOperator::Equal:
         case ExprOperator::NotEqual:
+            if (program_.packageFileIds) {
+                packageComparison(left, right);
+            }
             if (known && (l.code != r.code || !(is(l, ScriptType::Int) || is(l, ScriptType::String) ||
                                                 is(l, ScriptType::Bool)))) {
                 findings_.error(opText, "= und != vergleichen int, string oder bool mit demselben Typ; " +
@@ -246,6 +249,29 @@ StaticType BodyChecker::expression(std::string_view text, ScriptType preset, boo
         default:
             return {};
     }
+}
+
+// The int that +, - or * of two ints gives. When the text fixes both values, the result is
+// computed too, and one that leaves the 32-bit range is reported: the interpreter keeps the
+// low 32 bits, so 3 * 1024 * 1024 * 1024 gives -1073741824.
+StaticType BodyChecker::constantInt(std::string_view t, const StaticType& l, const StaticType& r,
+                                    ExprOperator op) {
+    StaticType result = StaticType::of(ScriptType::Int);
+    if (!l.constant || !r.constant) {
+        return result;
+    }
+    const int64_t exact = op == ExprOperator::Plus    ? *l.constant + *r.constant
+                          : op == ExprOperator::Minus ? *l.constant - *r.constant
+                                                      : *l.constant * *r.constant;
+    const auto wrapped = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(exact)));
+    if (exact != wrapped) {
+        findings_.warning(t, quoted(t) + " ergibt " + std::to_string(exact) +
+                                 ", mehr als ein int fasst (32 Bit, -2147483648 bis 2147483647): der "
+                                 "Interpreter beh\u00e4lt die unteren 32 Bit, und es kommt " +
+                                 std::to_string(wrapped) + " heraus.");
+    }
+    result.constant = wrapped;
+    return result;
 }
 
 // `t` is trimmed and has lost one pair of enclosing parentheses; `whole` is the text before that.
@@ -275,12 +301,15 @@ StaticType BodyChecker::operand(std::string_view t, std::string_view whole) {
         }
     }
     if (allDigits(t)) {
+        StaticType literal = StaticType::of(ScriptType::Int);
         if (t.size() > 10 || std::stoll(std::string(t)) > INT32_MAX) {
             findings_.error(t, "Die Zahl " + quoted(t) +
                                    " ist zu gro\u00df (h\u00f6chstens 2147483647): das "
                                    "Skript endet hier.");
+        } else {
+            literal.constant = std::stoll(std::string(t));
         }
-        return StaticType::of(ScriptType::Int);
+        return literal;
     }
     if (allDigitsCommasOrPoints(t)) {
         if (contains(t, ",")) {
@@ -366,6 +395,9 @@ StaticType BodyChecker::call(std::string_view text, const Function& function, st
         } else if (!pieces[k].empty()) {
             expression(pieces[k]);
         }
+    }
+    if (program_.packageFileIds) {
+        packageArguments(function, pieces);
     }
     if (function.host) {
         return StaticType::of(function.result);

@@ -1,7 +1,7 @@
 // String literals as their author wrote them, from a quote to the next quote of the same kind,
 // compared with how the scans read them: the scans toggle one quoted state at either quote
 // character, so a quote of the other kind inside a literal ends the quoted text early. Also runs
-// of blanks (cleaning makes them one) and the file's encoding.
+// of blanks (cleaning makes them one).
 #include "script/check/checker_program.h"
 #include "script/text_scan.h"
 
@@ -107,33 +107,28 @@ bool checkLiteral(std::string_view text, std::size_t open, std::size_t close, Fi
     return troubled;
 }
 
-// A file whose bytes beyond ASCII all form UTF-8 sequences was most likely saved as UTF-8.
-void checkEncoding(std::string_view text, Findings& findings) {
-    std::size_t first = std::string_view::npos;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            continue;
+// Whether the literal from `open` to `close` runs over a line end only because its closing quote
+// is missing: then its closing quote is the opening one of a literal further down, and the rest
+// of that line holds a quote without its partner. A text that is meant to span lines closes in
+// a line whose rest pairs its quotes.
+bool leavesItsLineOpen(std::string_view text, std::size_t open, std::size_t close) {
+    if (text.substr(open, close - open).find_first_of("\r\n") == std::string_view::npos) {
+        return false;
+    }
+    const std::size_t lineEnd = std::min(text.find_first_of("\r\n", close), text.size());
+    for (std::size_t i = close + 1; i < lineEnd; ++i) {
+        if (text[i] == '/' && i + 1 < lineEnd && text[i + 1] == '/') {
+            return false;
         }
-        const std::size_t length = byte >= 0xF0 && byte < 0xF5 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
-        if (length == 0 || (byte >= 0xF5)) {
-            return;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                return;
+        if (isQuote(text[i])) {
+            const std::size_t partner = text.find(text[i], i + 1);
+            if (partner >= lineEnd) {
+                return true;
             }
+            i = partner;
         }
-        if (first == std::string_view::npos) {
-            first = i;
-        }
-        i += length - 1;
     }
-    if (first != std::string_view::npos) {
-        findings.atSource(first, Severity::Warning,
-                          "Die Datei scheint UTF-8 zu sein; Skripte werden als Windows-1252 gelesen, und "
-                          "Umlaute erscheinen dann verf\u00e4lscht. Speichern Sie sie in Windows-1252.");
-    }
+    return false;
 }
 
 }  // namespace
@@ -141,7 +136,6 @@ void checkEncoding(std::string_view text, Findings& findings) {
 TroubledLiterals checkLiterals(const Source& source, Findings& findings) {
     TroubledLiterals troubled;
     const std::string_view text = source.text();
-    checkEncoding(text, findings);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/') {
             i = text.find_first_of("\r\n", i);
@@ -155,6 +149,18 @@ TroubledLiterals checkLiterals(const Source& source, Findings& findings) {
                     i, Severity::Error,
                     "Diese Zeichenkette wird nie geschlossen: es fehlt ein " + std::string(1, text[i]) + ".");
                 troubled.emplace_back(i, text.size());
+                findings.silenceAfter(i);
+                return troubled;
+            }
+            if (leavesItsLineOpen(text, i, close)) {
+                findings.atSource(
+                    i, Severity::Error,
+                    "Diese Zeichenkette wird in ihrer Zeile nicht geschlossen: es fehlt wohl ein " +
+                        std::string(1, text[i]) + ". Der Interpreter liest sie bis zum n\u00e4chsten " +
+                        std::string(1, text[i]) + " in Zeile " + std::to_string(source.lineOf(close)) +
+                        " weiter und alles danach verschoben; ab hier wird nicht weiter gepr\u00fcft.");
+                troubled.emplace_back(i, text.size());
+                findings.silenceAfter(i);
                 return troubled;
             }
             if (checkLiteral(text, i, close, findings)) {

@@ -35,6 +35,24 @@ std::size_t nextFunctionHeader(std::string_view body) {
     return std::string_view::npos;
 }
 
+// The name of the function whose header begins the line at `start` of `body`.
+std::string_view headerName(std::string_view body, std::size_t start) {
+    const std::string_view head = trimText(textBefore(body.substr(start), '('));
+    return head.substr(std::min(head.size(), head.rfind(' ') + 1));
+}
+
+// Whether `body` holds, at the start of a line, the header of a function named `name`.
+bool holdsFunctionHeader(std::string_view body, std::string_view name) {
+    for (std::size_t at = nextFunctionHeader(body); at != std::string_view::npos;) {
+        if (headerName(body, at) == name) {
+            return true;
+        }
+        const std::size_t next = nextFunctionHeader(body.substr(at));
+        at = next == std::string_view::npos ? next : at + next;
+    }
+    return false;
+}
+
 bool hasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -57,6 +75,7 @@ private:
 
     const Source& source_;
     const CheckOptions& options_;
+    bool entrySwallowed_ = false;  // by a function whose { is never closed
     Findings& findings_;
     std::string_view text_;
     Program program_;
@@ -95,6 +114,7 @@ Program Loader::run() {
     }
     addHostFunctions();
     checkEntryFunction();
+    program_.packageFileIds = options_.packageFileIds;
     return std::move(program_);
 }
 
@@ -312,6 +332,10 @@ void Loader::defineFunction(std::string_view header, std::size_t open, std::size
     if (close == text_.size()) {
         function.closed = false;
         const std::size_t inner = nextFunctionHeader(function.body);
+        // The entry function among the swallowed ones is missing for the host, but that is this
+        // one mistake: it is named here and not reported again.
+        entrySwallowed_ = !options_.entryFunction.empty() && name != options_.entryFunction &&
+                          holdsFunctionHeader(function.body, options_.entryFunction);
         findings_.error(brace, "Die { der Funktion " + quoted(name) +
                                    " wird nie geschlossen: ihr Rumpf reicht bis zum Ende des Programms" +
                                    (inner == std::string_view::npos
@@ -319,7 +343,11 @@ void Loader::defineFunction(std::string_view header, std::size_t open, std::size
                                         : " und schlie\u00dft die Funktion in Zeile " +
                                               std::to_string(source_.lineOf(source_.origin(
                                                   source_.offsetOf(function.body.substr(inner))))) +
-                                              " ein (fehlt davor eine }?)."));
+                                              " ein" +
+                                              (entrySwallowed_ ? ", auch " + quoted(options_.entryFunction) +
+                                                                     ", die es damit nicht gibt"
+                                                               : std::string()) +
+                                              " (fehlt davor eine }?)."));
     } else if (close + 1 < text_.size() && static_cast<unsigned char>(text_[close + 1]) > 32 &&
                text_[close + 1] != ';') {
         findings_.error(text_.substr(close + 1, 1),
@@ -416,7 +444,7 @@ void Loader::addHostFunctions() {
 }
 
 void Loader::checkEntryFunction() {
-    if (options_.entryFunction.empty()) {
+    if (options_.entryFunction.empty() || entrySwallowed_) {
         return;
     }
     const Function* entry = program_.findFunction(options_.entryFunction);

@@ -2,6 +2,8 @@
 // The checker's picture of a loaded program: struct types, globals and the function table as
 // loading fills them, and the types that the text tells for values.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,9 +26,11 @@ struct StaticType {
     ScriptType code = ScriptType::Null;
     ScriptType element = ScriptType::Null;  // of an array
     std::string structName;                 // of a struct
+    // An int whose value the text fixes: a literal, or +, - and * of such ints.
+    std::optional<int64_t> constant;
 
     static StaticType of(ScriptType code, ScriptType element = ScriptType::Null) {
-        return StaticType{true, code, element, {}};
+        return StaticType{true, code, element, {}, {}};
     }
     bool is(ScriptType type) const { return known && code == type; }
 };
@@ -57,6 +61,8 @@ struct Program {
     std::vector<Variable> globals;
     // As loading fills the table: the script's functions, then the host's.
     std::vector<Function> functions;
+    // The ids of the files the package holds, when they are known (CheckOptions).
+    const std::vector<std::string>* packageFileIds = nullptr;
 
     // The first function of that name, as calls find it.
     const Function* findFunction(std::string_view name) const;
@@ -75,7 +81,7 @@ Program loadProgram(const Source& source, const CheckOptions& options, Findings&
 // read otherwise than their author wrote them.
 using TroubledLiterals = std::vector<std::pair<std::size_t, std::size_t>>;
 
-// Quotes inside string literals, texts over line breaks, runs of blanks, the file's encoding.
+// Quotes inside string literals, texts over line breaks, runs of blanks.
 TroubledLiterals checkLiterals(const Source& source, Findings& findings);
 
 // The statements of every script function. Expressions with a troubled literal are not judged:

@@ -43,6 +43,9 @@ int Source::lineOf(std::size_t sourceOffset) const {
 }
 
 void Findings::atSource(std::size_t sourceOffset, FindingSeverity severity, std::string text) {
+    if (sourceOffset > silencedAfter_) {
+        return;
+    }
     Finding finding;
     finding.severity = severity;
     finding.text = std::move(text);

@@ -3,6 +3,7 @@
 // and for every cleaned character the source position it came from, so that a finding about
 // the cleaned text can name the line and column of the source. Also the list of findings.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,12 +55,18 @@ public:
         at(cleanedPart, FindingSeverity::Warning, std::move(text));
     }
 
+    // After a mistake that makes the scans read the rest of the script otherwise than it was
+    // written (a string literal that is never closed), findings beyond `sourceOffset` would
+    // only be echoes of it: they are dropped from then on.
+    void silenceAfter(std::size_t sourceOffset) { silencedAfter_ = std::min(silencedAfter_, sourceOffset); }
+
     // By line and column; a finding reported twice at one place is kept once.
     std::vector<Finding> sorted() const;
 
 private:
     const Source& source_;
     std::vector<Finding> findings_;
+    std::size_t silencedAfter_ = SIZE_MAX;
 };
 
 // A script text for a finding, as UTF-8 in quotation marks: „text“. Line breaks show as "⏎",

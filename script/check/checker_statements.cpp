@@ -184,13 +184,20 @@ public:
     void unknownVariable(std::string_view buffer) override {
         if (buffer.data() != reportedTarget_) {
             reportedTarget_ = buffer.data();
-            checker_.unknownTarget(buffer);
+            if (!checker_.reportMissingSemicolon(block_, buffer)) {
+                checker_.unknownTarget(buffer);
+            }
         }
     }
     std::size_t statement(std::string_view, const ScannedStatement& statement) override {
         // A statement whose target was unknown is evaluated as a comparison; its cause is reported.
         const bool reported = statement.buffer.data() == reportedTarget_;
         rest_ = reported ? statement.f : checker_.statement(block_, statement);
+        if (checker_.resumeAt_ != std::string_view::npos) {
+            // After a missing ";" the walk goes on where the author's next statement begins.
+            rest_ = std::max(checker_.resumeAt_, statement.start + 1);
+            checker_.resumeAt_ = std::string_view::npos;
+        }
         return rest_;
     }
 
@@ -313,13 +320,22 @@ bool BodyChecker::statementEnd(const Block& b, std::size_t statement, std::size_
                         "Anweisung kann kein ; enthalten.");
         return false;
     }
+    return !reportMissingSemicolon(b, text);
+}
+
+// Reports a ";" missing at the end of a line of `text` (a statement as the scan reads it, a
+// view into the block): the author's next statement begins on the next line, and the walk goes
+// on there, so that the statements the missing ";" swallowed are checked as written.
+bool BodyChecker::reportMissingSemicolon(const Block& b, std::string_view text) {
     const std::size_t lineEnd = missingSemicolon(text);
-    if (lineEnd != std::string_view::npos) {
-        findings_.atSource(source_.origin(source_.offsetOf(text.substr(lineEnd))) + 1, FindingSeverity::Error,
-                           "Hier fehlt wohl ein ;: die Anweisung l\u00e4uft \u00fcber das Zeilenende in die "
-                           "n\u00e4chste Zeile weiter, die wie eine eigene Anweisung aussieht.");
+    if (lineEnd == std::string_view::npos) {
         return false;
     }
+    findings_.atSource(source_.origin(source_.offsetOf(text.substr(lineEnd))) + 1, FindingSeverity::Error,
+                       "Hier fehlt wohl ein ;: die Anweisung l\u00e4uft \u00fcber das Zeilenende in die "
+                       "n\u00e4chste Zeile weiter, die wie eine eigene Anweisung aussieht.");
+    const std::size_t next = static_cast<std::size_t>(text.data() - b.text.data()) + lineEnd + 1;
+    resumeAt_ = std::min(b.text.find_first_not_of(" \t\r\n", next), b.text.size());
     return true;
 }
 

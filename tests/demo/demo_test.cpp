@@ -33,7 +33,8 @@ TEST(Demo, InstallsSchollixThroughItsPagesAndTheInstalledGamePlays) {
     const fs::path ziel = spiele / "Schollix";
     EXPECT_EQ(fs::status(ziel / "schollix").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     for (const char* datei : {"sounds/big_explosion.wav", "sounds/highscore.wav", "schollix.html",
-                              "hilfe/stGold.png", "schollix.png", "schollix.desktop"}) {
+                              "hilfe/stGold.png", "schollix.png", "schollix.desktop",
+                              "fonts/LiberationSans-Regular.ttf", "fonts/LiberationSans-Bold.ttf"}) {
         EXPECT_TRUE(fs::is_regular_file(ziel / datei)) << datei;
     }
     EXPECT_FALSE(fs::exists(ziel / "setup"));

@@ -295,6 +295,71 @@ TEST_F(Highscore, ResultsAreSortedInWithTiesBelowOlderEntries) {
     EXPECT_EQ(tabelle->Eintrag(11).Name.Text(), "Zu wenig");
 }
 
+// Two games started from one folder, each with the table it read at its start.
+TEST_F(Highscore, TwoGamesSavingToOneFileMergeTheirResults) {
+    Schreiben(GueltigeDatei());  // 1000, 900, ..., 100
+    auto anna = Tabelle();
+    auto bernd = Tabelle();
+    anna->HighscoreLaden();
+    bernd->HighscoreLaden();
+
+    anna->HighscoreEintragen("Anna", 750, 3);
+    ASSERT_TRUE(anna->HighscoreSpeichern());
+    bernd->HighscoreEintragen("Bernd", 750, 4);
+    bernd->HighscoreEintragen("Carl", 150, 1);
+    ASSERT_TRUE(bernd->HighscoreSpeichern());
+    ASSERT_TRUE(anna->HighscoreSpeichern()) << "Anna's game closes last, with nothing new";
+
+    // By points, the result already in the file above the one merged into it.
+    const std::vector<std::string> erwartet = {"Spieler 1", "Spieler 2", "Spieler 3", "Anna",
+                                               "Bernd",     "Spieler 4", "Spieler 5", "Spieler 6",
+                                               "Spieler 7", "Spieler 8"};
+    for (const THighscore* tabelle : {anna.get(), bernd.get()}) {
+        auto gelesen = Tabelle();
+        gelesen->HighscoreLaden();
+        for (int p = 1; p <= 10; ++p) {
+            EXPECT_EQ(tabelle->Eintrag(p).Name.Text(), erwartet[static_cast<std::size_t>(p - 1)])
+                << "place " << p;
+            EXPECT_EQ(gelesen->Eintrag(p).Name.Text(), erwartet[static_cast<std::size_t>(p - 1)])
+                << "place " << p;
+        }
+    }
+    EXPECT_TRUE(meldungen.boxes.empty());
+
+    // The tamper rules stay: a file edited by hand adds nothing to the table it is merged with.
+    std::string bytes = Lesen();
+    Int32Setzen(bytes, 31, 99999);
+    Schreiben(bytes);
+    bernd->HighscoreEintragen("Dora", 2000, 5);
+    ASSERT_TRUE(bernd->HighscoreSpeichern());
+    auto gelesen = Tabelle();
+    gelesen->HighscoreLaden();
+    EXPECT_TRUE(meldungen.boxes.empty()) << "the file written is the game's own table";
+    EXPECT_EQ(gelesen->Eintrag(1).Name.Text(), "Dora");
+    EXPECT_EQ(gelesen->Eintrag(2).Punkte, 1000);
+}
+
+TEST_F(Highscore, AResultThatCouldNotBeSavedIsMergedAtTheNextSave) {
+    const std::filesystem::path ordnerPfad = pfad.parent_path() / "spaeter";
+    std::ofstream(ordnerPfad) << "x";  // a file where the folder should be: no save for now
+    THighscore tabelle(ordnerPfad / "highscore.dat", meldungen);
+    tabelle.DatumsquelleSetzen([] { return Heute; });
+    tabelle.HighscoreEintragen("Erika", 300, 2);
+    EXPECT_FALSE(tabelle.HighscoreSpeichern());
+    EXPECT_EQ(tabelle.UngesicherteErgebnisse(), 1);
+
+    // Meanwhile another game saves a table of its own there.
+    std::filesystem::remove(ordnerPfad);
+    std::filesystem::create_directory(ordnerPfad);
+    const std::string andere = GueltigeDatei();
+    std::ofstream(ordnerPfad / "highscore.dat", std::ios::binary)
+        .write(andere.data(), static_cast<std::streamsize>(andere.size()));
+    ASSERT_TRUE(tabelle.HighscoreSpeichern());
+    EXPECT_EQ(tabelle.UngesicherteErgebnisse(), 0);
+    EXPECT_EQ(tabelle.Eintrag(8).Name.Text(), "Spieler 8") << "300 points each: the entry on file first";
+    EXPECT_EQ(tabelle.Eintrag(9).Name.Text(), "Erika");
+}
+
 TEST_F(Highscore, DatesAreDayMonthAndFourDigitYearWhateverTheLocale) {
     THighscore tabelle(pfad, meldungen);
     tabelle.HighscoreEintragen("Anna", 100, 1);

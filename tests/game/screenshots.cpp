@@ -1,7 +1,8 @@
 // game_screenshots OUTPUT_FOLDER
-// Pictures of the game's windows for looking at them: the main window during play, the level
-// banner, the player-name dialog, the highscore list and the about box. Run it under Xvfb to see
-// the fonts a desktop has; offscreen works too.
+// Pictures of the game's windows for looking at them: the main window during play, with the
+// level banner, paused, with the keyboard frame and the group preview, and after game over; the
+// player-name dialog, the highscore list, the about box and the help window. Run it under Xvfb
+// to see the fonts a desktop has; offscreen works too.
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include "game/autospieler.h"
 #include "game/gui/formhigh.h"
+#include "game/gui/formhilfe.h"
 #include "game/gui/formmain.h"
 #include "game/gui/formname.h"
 #include "game/gui/formueber.h"
@@ -53,7 +55,16 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path programm = QDir::tempPath().toStdString() + "/schollix-screenshots";
     std::filesystem::create_directories(programm);
-    TformMain fenster({programm, programm / "daten", 2004});
+    // The help page and its pictures, as they lie beside the game in bin/.
+    const std::filesystem::path bin = QCoreApplication::applicationDirPath().toStdString();
+    std::error_code ignoriert;
+    std::filesystem::copy(bin / "schollix.html", programm / "schollix.html",
+                          std::filesystem::copy_options::overwrite_existing, ignoriert);
+    std::filesystem::copy(
+        bin / "hilfe", programm / "hilfe",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+        ignoriert);
+    TformMain fenster({programm, programm / "daten", 2004, {}});
     fenster.show();
     if (!QTest::qWaitForWindowExposed(&fenster)) {
         std::fprintf(stderr, "game_screenshots: the window does not show\n");
@@ -77,6 +88,40 @@ int main(int argc, char** argv) {
     ablauf.Timer1Timer();
     Effektschritte(ablauf, 20);
     gut = Speichern(fenster, ordner, "main_banner") && gut;
+
+    // Paused: the board hidden behind the banner.
+    Effektschritte(ablauf, 60);
+    fenster.NeuesSpiel1->trigger();
+    for (int i = 0; i < 8; ++i) {
+        ablauf.Timer1Timer();
+    }
+    ablauf.Pausieren();
+    gut = Speichern(fenster, ordner, "main_pause") && gut;
+    ablauf.Fortsetzen();
+
+    // The keyboard frame on the most valuable group, with the group preview.
+    ablauf.GruppenvorschauSetzen(true);
+    if (const auto gruppe = WertvollsteGruppe(ablauf.Spiel().Spielfeld)) {
+        ablauf.RahmenBewegen(0, 0);
+        ablauf.RahmenBewegen(gruppe->Spalte - 1, gruppe->Zeile - TSpielfeld::AnzahlZeilen);
+    }
+    gut = Speichern(fenster, ordner, "main_preview") && gut;
+    ablauf.RahmenVerbergen();
+    ablauf.GruppenvorschauSetzen(false);
+
+    // Game over over a full board.
+    ablauf.Spiel().Spielfeld = TSpielfeld();
+    for (int spalte = 1; spalte <= TSpielfeld::SichtbareSpalten; ++spalte) {
+        ablauf.Spiel().SpalteFuellen(spalte);
+    }
+    ablauf.Spiel().Punkte = 0;
+    ablauf.Timer1Timer();
+    Effektschritte(ablauf, 20);
+    gut = Speichern(fenster, ordner, "main_game_over") && gut;
+
+    fenster.ZeigeHilfe("hauptue");
+    gut = Speichern(fenster.FormHilfe(), ordner, "help_window") && gut;
+    fenster.FormHilfe().hide();
 
     fenster.FormName().show();
     gut = Speichern(fenster.FormName(), ordner, "name_dialog") && gut;

@@ -219,6 +219,37 @@ TEST(Sequenzen, MessageLinesStandFortyPixelsApartCentredOnTheBoard) {
     EXPECT_NEAR(umrisse[0].center().y() + 20, Spielflaeche.height() / 2, 4);
 }
 
+TEST(Sequenzen, TextsHaveADarkOutlineThatKeepsTheirPlaceAndSize) {
+    // The white type as it stands over the dark board, and its outline over a white board,
+    // where white type alone would vanish.
+    QRect text[2];
+    QRect umriss[2];
+    for (int weiss = 0; weiss < 2; ++weiss) {
+        Effekte e;
+        e.puffer.fill(weiss == 1 ? qRgb(255, 255, 255) : Brettfarbe);
+        e.sequenzen.SequenzHinzufuegen(Meldungszeile, 0, 0, QStringLiteral("Spiel beendet!"), 0);
+        e.sequenzen.SequenzHinzufuegen(Punkteanzeige, 100, 60, {}, 1000);
+        e.Ticks(10);
+        const QImage bild = e.Bild();
+        const QRect oben(0, 0, Spielflaeche.width(), 120);  // the pop-up; the message is below
+        const QRect unten(0, 120, Spielflaeche.width(), Spielflaeche.height() - 120);
+        const auto dunkel = [](QRgb p) { return qGray(p) < 60; };
+        if (weiss == 0) {
+            text[0] = Umriss(bild.copy(oben), IstWeiss);
+            text[1] = Umriss(bild.copy(unten), IstWeiss);
+        } else {
+            umriss[0] = Umriss(bild.copy(oben), dunkel);
+            umriss[1] = Umriss(bild.copy(unten), dunkel);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_FALSE(text[i].isEmpty()) << i;
+        EXPECT_TRUE(umriss[i].contains(text[i])) << i;
+        EXPECT_LE(umriss[i].width() - text[i].width(), 6) << i;
+        EXPECT_LE(umriss[i].height() - text[i].height(), 6) << i;
+    }
+}
+
 TEST(Sequenzen, BannerGrowsToTwentySixPointsCentred) {
     Effekte e;
     e.sequenzen.SequenzHinzufuegen(Stufenbanner, 0, 0, {}, 0);

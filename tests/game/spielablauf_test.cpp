@@ -78,6 +78,7 @@ public:
         }
     }
     void BannerZeigen(int nummer) override { Banner.push_back(nummer); }
+    void PauseGeaendert(bool pausiert) override { TimerStehen = pausiert; }
 
     std::vector<int> Sounds;
     std::set<int> FehlendeSounds;
@@ -95,6 +96,7 @@ public:
     int Listen = 0;
     std::function<void()> BeiDerListe;
     std::vector<int> Banner;
+    bool TimerStehen = false;
 };
 
 // Draws the same number every time. With 0 columns come all gold and a random stone always
@@ -290,7 +292,7 @@ TEST_F(Spielablauf, ClicksScoreSoundAndAnimateByWhatTheyHit) {
         EXPECT_EQ(AlsText(spiel.Spiel().Spielfeld), AlsText(Brett(fall.brettNachher))) << fall.name;
         if (!fall.sounds.empty() && fall.sounds[0] == 2) {
             EXPECT_EQ(fenster.Anzeigen[Anzeige::Punkte], fall.punkte) << fall.name;
-            EXPECT_EQ(spiel.Bildschirm().pixel(45, 300), spiel.Puffer().pixel(45, 300)) << fall.name;
+            EXPECT_EQ(spiel.Bildschirm().pixel(55, 300), spiel.Puffer().pixel(55, 300)) << fall.name;
         } else {
             EXPECT_EQ(fenster.Anzeigen.count(Anzeige::Punkte), 0u) << fall.name;
         }
@@ -449,11 +451,17 @@ TEST_F(Spielablauf, GameOverWithAQualifyingScoreAsksTheNameEntersAndShowsTheList
         uhrBeimNamen = fenster.Uhr;
         EXPECT_EQ(fenster.Sounds.back(), 8) << "the dialog opens with its sound";
     };
+    auto erster = [](const THighscore& tabelle) {
+        return std::string(tabelle.Eintrag(1).Name.Text()) + " " + std::to_string(tabelle.Eintrag(1).Punkte) +
+               " " + std::to_string(tabelle.Eintrag(1).Level);
+    };
     std::string platz1;
+    std::string gespeichert;
     fenster.BeiDerListe = [&] {
-        platz1 = std::string(spiel.Highscore().Eintrag(1).Name.Text()) + " " +
-                 std::to_string(spiel.Highscore().Eintrag(1).Punkte) + " " +
-                 std::to_string(spiel.Highscore().Eintrag(1).Level);
+        platz1 = erster(spiel.Highscore());
+        THighscore datei(Ordner() / "highscore.dat", meldungen);
+        datei.HighscoreLaden();
+        gespeichert = erster(datei);
     };
     spiel.Timer1Timer();
 
@@ -467,12 +475,14 @@ TEST_F(Spielablauf, GameOverWithAQualifyingScoreAsksTheNameEntersAndShowsTheList
     EXPECT_EQ(fenster.Namensfragen, 1);
     EXPECT_EQ(fenster.Listen, 1);
     EXPECT_EQ(platz1, "Anna 500 4") << "the list shows the new result in place";
+    EXPECT_EQ(gespeichert, "Anna 500 4") << "the result is saved as soon as it is entered";
     const tSequenz& meldung = spiel.Sequenzen().Sequenz(1);
     EXPECT_EQ(meldung.Art, Meldungszeile);
     EXPECT_EQ(meldung.Text, QStringLiteral("Spiel beendet!"));
     EXPECT_EQ(spiel.Spiel().Spielfeld.Stein(2, 5), Gold);
 
-    // Closing the window saves the table.
+    // Closing the window saves the table again.
+    std::filesystem::remove(Ordner() / "highscore.dat");
     spiel.FormClose();
     THighscore gelesen(Ordner() / "highscore.dat", meldungen);
     gelesen.HighscoreLaden();
@@ -536,6 +546,7 @@ TEST_F(Spielablauf, GameOverWithoutAQualifyingScoreAsksNothing) {
 }
 
 TEST_F(Spielablauf, FailedSoundsAreReportedOnceAndTheGameGoesOn) {
+    std::filesystem::create_directory(Ordner() / "sounds");
     TSpielablauf& spiel = LaufendesSpiel(zufall);
     fenster.FehlendeSounds = {1, 2};
     spiel.Spiel().Spielfeld = Brett({"22", "33"});
@@ -550,6 +561,20 @@ TEST_F(Spielablauf, FailedSoundsAreReportedOnceAndTheGameGoesOn) {
     EXPECT_EQ(meldungen.boxes, (std::vector<testing::RecordedBox>{
                                    {"Couldn't open hihatcl.wav", "Sound-Engine", MessageIcon::Error},
                                    {"Couldn't open big_explosion.wav", "Sound-Engine", MessageIcon::Error}}));
+}
+
+TEST_F(Spielablauf, WithoutTheSoundsFolderOneBoxNamesIt) {
+    TSpielablauf& spiel = LaufendesSpiel(zufall);
+    fenster.FehlendeSounds = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int n = 1; n <= 8; ++n) {
+        spiel.SpieleSound(n);
+    }
+    spiel.Timer1Timer();
+    EXPECT_EQ(spiel.Spiel().Spalten, 3) << "the game goes on";
+    EXPECT_EQ(meldungen.boxes, (std::vector<testing::RecordedBox>{{"Der Ordner mit den Kl\xE4ngen fehlt:\r" +
+                                                                       (Ordner() / "sounds").string() +
+                                                                       "\rSchollix spielt ohne Kl\xE4nge.",
+                                                                   "Sound-Engine", MessageIcon::Error}}));
 }
 
 TEST_F(Spielablauf, WithoutSoundSystemNothingIsPlayed) {
@@ -567,6 +592,220 @@ TEST_F(Spielablauf, WithoutSoundSystemNothingIsPlayed) {
         spiel.SpieleSound(n);
     }
     EXPECT_TRUE(fenster.Sounds.empty());
+}
+
+// The pixels of the board's cells in the image that show something other than black.
+int HellePixelImBrett(const QImage& bild) {
+    int anzahl = 0;
+    for (int y = Zellhoehe; y < Zellhoehe * 11; ++y) {
+        for (int x = Zellbreite; x < Zellbreite * 17; ++x) {
+            anzahl += qGray(bild.pixel(x, y)) > 40 ? 1 : 0;
+        }
+    }
+    return anzahl;
+}
+
+TEST_F(Spielablauf, PauseStopsEveryTimerHidesTheBoardAndAClickOnlyEndsIt) {
+    EXPECT_FALSE(Spiel(zufall).Pausieren()) << "no pause while no game runs";
+    TSpielablauf& spiel = LaufendesSpiel(zufall);
+    spiel.Spiel().Spielfeld = Saeulen(std::vector<int>(16, 10));
+    spiel.Spiel().Spielfeld.Feld(1, 10).Stein = Gold;
+    spiel.Spiel().Spielfeld.Feld(2, 10).Stein = Gold;
+    spiel.PaintBox1MouseDown(40, 300);  // a gold pair: a pop-up grows over a full board
+    ASSERT_EQ(spiel.Sequenzen().SequenzAnzahl(), 1);
+    Vergessen();
+
+    ASSERT_TRUE(spiel.Pausieren());
+    EXPECT_TRUE(fenster.TimerStehen);
+    EXPECT_GT(fenster.Bilder, 0) << "the board is hidden at once";
+    // Beyond "Pause" and its hint in the middle, nothing of the full board shows.
+    EXPECT_LT(HellePixelImBrett(spiel.Ansicht()), 6000);
+    EXPECT_GT(HellePixelImBrett(spiel.Bildschirm()), 40000);
+    EXPECT_FALSE(spiel.Pausieren()) << "already paused";
+
+    // The handlers of all three timers do nothing, should a tick still arrive.
+    const std::int32_t spalten = spiel.Spiel().Spalten;
+    for (int i = 0; i < 20; ++i) {
+        spiel.Timer1Timer();
+        spiel.sequenztimerTimer();
+    }
+    EXPECT_EQ(spiel.Spiel().Spalten, spalten);
+    EXPECT_EQ(spiel.Sequenzen().Sequenz(1).Schritt, 1);
+    EXPECT_TRUE(fenster.Sounds.empty());
+
+    // A click on the hidden board ends the pause and does nothing else.
+    const std::string brett = AlsText(spiel.Spiel().Spielfeld);
+    spiel.PaintBox1MouseDown(40, 300);
+    EXPECT_FALSE(spiel.Pausiert());
+    EXPECT_FALSE(fenster.TimerStehen);
+    EXPECT_EQ(AlsText(spiel.Spiel().Spielfeld), brett);
+    EXPECT_TRUE(fenster.Sounds.empty());
+    EXPECT_EQ(spiel.Ansicht(), spiel.Bildschirm()) << "the board shows again";
+    spiel.sequenztimerTimer();
+    EXPECT_EQ(spiel.Sequenzen().Sequenz(1).Schritt, 2) << "the effects go on where they stood";
+
+    // The bonus stands too; a new game ends the pause.
+    spiel.Spiel().Spalten = spiel.Spiel().Spaltenziel;
+    spiel.Timer1Timer();
+    BannerAbwarten(spiel);
+    const std::int32_t punkte = spiel.Spiel().Punkte;
+    ASSERT_TRUE(spiel.Pausieren());
+    spiel.abkassiertimerTimer();
+    EXPECT_EQ(spiel.Spiel().Punkte, punkte);
+    EXPECT_EQ(spiel.Zustand(), Spielzustand::Abkassieren);
+    spiel.NeuesSpiel1Click();
+    EXPECT_FALSE(spiel.Pausiert());
+    EXPECT_FALSE(fenster.TimerStehen);
+    EXPECT_EQ(spiel.Zustand(), Spielzustand::Laeuft);
+}
+
+TEST_F(Spielablauf, KeyboardClicksActExactlyAsAMouseClickAtTheCellsCentre) {
+    // Columns 1 and 2: a gold pair at the bottom, a red pair above it, a blue stone on top.
+    const std::vector<std::string> brett = {"3.", "22", "11"};
+    struct Fall {
+        const char* name;
+        tZelle zelle;
+        bool stufeFertig;  // waiting for the click that starts the next level
+    };
+    const std::vector<Fall> faelle = {
+        {"gold pair", {1, 10}, false}, {"red pair", {2, 9}, false},    {"single stone", {1, 8}, false},
+        {"empty cell", {2, 8}, false}, {"far corner", {16, 1}, false}, {"next level", {5, 5}, true},
+    };
+    struct Ergebnis {
+        std::vector<int> Sounds;
+        std::int32_t Punkte;
+        std::string Brett;
+        std::vector<std::tuple<int, int, int, int>> Effekte;
+        std::map<Anzeige, std::int32_t> Anzeigen;
+        int Gewartet;
+        Spielzustand Zustand;
+        bool operator==(const Ergebnis&) const = default;
+    };
+    for (const Fall& fall : faelle) {
+        Ergebnis ergebnis[2];
+        for (int tastatur = 0; tastatur < 2; ++tastatur) {
+            TZufall gleich(7);
+            TSpielablauf& spiel = LaufendesSpiel(gleich);
+            spiel.Spiel().Spielfeld = Brett(brett);
+            spiel.Spiel().Punkte = 5;
+            if (fall.stufeFertig) {
+                spiel.Spiel().Spalten = spiel.Spiel().Spaltenziel;
+                spiel.Timer1Timer();
+                BannerAbwarten(spiel);
+                for (int i = 0; i < 17; ++i) {
+                    spiel.abkassiertimerTimer();
+                }
+                ASSERT_EQ(spiel.Zustand(), Spielzustand::WarteAufKlick);
+            }
+            Vergessen();
+            if (tastatur == 0) {
+                const QPoint mitte(Zellbreite * fall.zelle.Spalte + 15, Zellhoehe * fall.zelle.Zeile + 14);
+                spiel.PaintBox1MouseDown(mitte.x(), mitte.y());
+            } else {
+                spiel.RahmenKlicken();  // the first key only shows the frame, on the bottom left cell
+                EXPECT_EQ(spiel.Rahmen(), (tZelle{1, 10})) << fall.name;
+                EXPECT_TRUE(fenster.Sounds.empty()) << fall.name;
+                for (int i = 1; i < fall.zelle.Spalte; ++i) {
+                    spiel.RahmenBewegen(1, 0);
+                }
+                for (int i = 10; i > fall.zelle.Zeile; --i) {
+                    spiel.RahmenBewegen(0, -1);
+                }
+                ASSERT_EQ(spiel.Rahmen(), fall.zelle) << fall.name;
+                spiel.RahmenKlicken();
+            }
+            Ergebnis& e = ergebnis[tastatur];
+            e = {fenster.Sounds,
+                 spiel.Spiel().Punkte,
+                 AlsText(spiel.Spiel().Spielfeld),
+                 {},
+                 fenster.Anzeigen,
+                 fenster.Gewartet,
+                 spiel.Zustand()};
+            for (int i = 1; i <= spiel.Sequenzen().SequenzAnzahl(); ++i) {
+                const tSequenz& s = spiel.Sequenzen().Sequenz(i);
+                e.Effekte.emplace_back(s.Art, s.X, s.Y, s.Zahl);
+            }
+        }
+        EXPECT_TRUE(ergebnis[0] == ergebnis[1]) << fall.name;
+    }
+}
+
+TEST_F(Spielablauf, TheFrameStaysOnTheBoardAndGivesWayToTheMouse) {
+    TSpielablauf& spiel = LaufendesSpiel(zufall);
+    spiel.RahmenBewegen(-1, 1);
+    EXPECT_EQ(spiel.Rahmen(), (tZelle{1, 10})) << "the first key shows the frame where it stands";
+    for (int i = 0; i < 20; ++i) {
+        spiel.RahmenBewegen(-1, 1);
+    }
+    EXPECT_EQ(spiel.Rahmen(), (tZelle{1, 10}));
+    for (int i = 0; i < 20; ++i) {
+        spiel.RahmenBewegen(1, -1);
+    }
+    EXPECT_EQ(spiel.Rahmen(), (tZelle{16, 1}));
+    spiel.MausBewegt(100, 100);
+    EXPECT_EQ(spiel.Rahmen(), std::nullopt);
+    spiel.RahmenBewegen(0, 1);
+    EXPECT_EQ(spiel.Rahmen(), (tZelle{16, 1})) << "back where it stood";
+}
+
+TEST_F(Spielablauf, PreviewOutlinesTheGroupUnderThePointerWithItsPoints) {
+    TSpielablauf& spiel = LaufendesSpiel(zufall);
+    spiel.Spiel().Spielfeld = Brett({"3.", "22", "11"});
+    spiel.MausBewegt(45, 300);
+    EXPECT_EQ(spiel.Vorschau(), std::nullopt) << "off by default";
+    EXPECT_EQ(spiel.Ansicht(), spiel.Bildschirm());
+
+    spiel.GruppenvorschauSetzen(true);
+    struct Fall {
+        const char* name;
+        QPoint maus;
+        std::optional<std::int32_t> punkte;
+        std::size_t steine;
+    };
+    const std::vector<Fall> faelle = {
+        {"gold pair", {45, 300}, 40, 2},         {"red pair", {89, 289}, -1, 2},
+        {"single blue stone", {40, 240}, {}, 0}, {"empty cell", {75, 240}, {}, 0},
+        {"off the board", {10, 300}, {}, 0},
+    };
+    for (const Fall& fall : faelle) {
+        spiel.MausBewegt(fall.maus.x(), fall.maus.y());
+        const std::optional<tVorschau> vorschau = spiel.Vorschau();
+        ASSERT_EQ(vorschau.has_value(), fall.punkte.has_value()) << fall.name;
+        if (vorschau) {
+            EXPECT_EQ(vorschau->Punkte, *fall.punkte) << fall.name;
+            EXPECT_EQ(vorschau->Gruppe.size(), fall.steine) << fall.name;
+            EXPECT_NE(spiel.Ansicht(), spiel.Bildschirm()) << fall.name << ": drawn over the board";
+        } else {
+            EXPECT_EQ(spiel.Ansicht(), spiel.Bildschirm()) << fall.name;
+        }
+    }
+    // The preview shows what a click would do, and changes nothing itself.
+    spiel.MausBewegt(45, 300);
+    ASSERT_EQ(spiel.Vorschau()->Punkte, 40);
+    spiel.PaintBox1MouseDown(45, 300);
+    EXPECT_EQ(spiel.Spiel().Punkte, 40);
+    // No preview during a pause or while no game runs.
+    spiel.Spiel().Spielfeld = Brett({"11"});
+    ASSERT_TRUE(spiel.Pausieren());
+    EXPECT_EQ(spiel.Vorschau(), std::nullopt);
+    spiel.Fortsetzen();
+    ASSERT_TRUE(spiel.Vorschau().has_value());
+    spiel.MausWeg();
+    EXPECT_EQ(spiel.Vorschau(), std::nullopt);
+}
+
+TEST_F(Spielablauf, SoundsSwitchedOffPlayNothingAndTheGameGoesOn) {
+    TSpielablauf& spiel = LaufendesSpiel(zufall);
+    spiel.KlaengeSetzen(false);
+    spiel.Spiel().Spielfeld = Brett({"11"});
+    spiel.PaintBox1MouseDown(40, 300);
+    spiel.Timer1Timer();
+    EXPECT_TRUE(fenster.Sounds.empty());
+    EXPECT_EQ(spiel.Spiel().Punkte, 40);
+    spiel.KlaengeSetzen(true);
+    spiel.PaintBox1MouseDown(5, 5);
+    EXPECT_EQ(fenster.Sounds, std::vector<int>{7});
 }
 
 TEST_F(Spielablauf, BannersNeverRepeatAndAllThreeShow) {

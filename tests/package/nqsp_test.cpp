@@ -66,18 +66,73 @@ TEST_F(NqspTest, BuildsTheExamplePackageByteForByte) {
     EXPECT_EQ(readFile(root / "setup.nqsp"), encodeTree(test::examplePackage()));
 }
 
-TEST_F(NqspTest, BuildShowsTheScriptsFindingsAndWithStrictBuildsNothingThen) {
-    writeFile(root / "setup.nqs", "main() {\n  createlink('a', 'b');\n}\n");
-    const Outcome shown = nqsp({"build", "--script", path("setup.nqs"), "-o", path("setup.nqsp")});
-    EXPECT_EQ(shown.status, 0);
-    EXPECT_NE(shown.err.find(path("setup.nqs") + ":2:3: error: "), std::string::npos) << shown.err;
-    EXPECT_TRUE(fs::exists(root / "setup.nqsp"));
+// An error in the script stops the build: status 1, no package, an existing one unchanged.
+// Warnings build; --force builds despite errors; --strict stops at warnings too.
+TEST_F(NqspTest, BuildStopsOnScriptErrorsUnlessForcedAndOnWarningsWithStrict) {
+    writeFile(root / "error.nqs", "main() {\n  createlink('a', 'b');\n}\n");
+    writeFile(root / "warning.nqs", "main() {\n  print('a  b');\n}\n");
+    writeFile(root / "old.nqsp", "old bytes");
+    const auto build = [&](const std::string& script, const std::string& output,
+                           std::vector<std::string> options = {}) {
+        std::vector<std::string> arguments{"build", "--script", path(script.c_str())};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.insert(arguments.end(), {"-o", path(output.c_str())});
+        return nqsp(arguments);
+    };
 
-    const Outcome strict =
-        nqsp({"build", "--strict", "--script", path("setup.nqs"), "-o", path("strict.nqsp")});
-    EXPECT_EQ(strict.status, 1);
-    EXPECT_NE(strict.err.find(":2:3: error: "), std::string::npos) << strict.err;
+    const Outcome stopped = build("error.nqs", "old.nqsp");
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_NE(stopped.err.find(path("error.nqs") + ":2:3: error: "), std::string::npos) << stopped.err;
+    EXPECT_NE(stopped.err.find("--force"), std::string::npos) << stopped.err;
+    EXPECT_EQ(readFile(root / "old.nqsp"), "old bytes");
+
+    const Outcome forced = build("error.nqs", "forced.nqsp", {"--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.err.find(":2:3: error: "), std::string::npos) << forced.err;
+    EXPECT_TRUE(fs::exists(root / "forced.nqsp"));
+
+    const Outcome warned = build("warning.nqs", "warned.nqsp");
+    EXPECT_EQ(warned.status, 0) << warned.err;
+    EXPECT_NE(warned.err.find(":2:11: warning: "), std::string::npos) << warned.err;
+    EXPECT_TRUE(fs::exists(root / "warned.nqsp"));
+
+    EXPECT_EQ(build("warning.nqs", "strict.nqsp", {"--strict"}).status, 1);
     EXPECT_FALSE(fs::exists(root / "strict.nqsp"));
+    EXPECT_EQ(build("warning.nqs", "both.nqsp", {"--strict", "--force"}).status, 2);
+    EXPECT_FALSE(fs::exists(root / "both.nqsp"));
+}
+
+// The package holds the script in Windows-1252, also when it was saved as UTF-8; a character
+// that Windows-1252 lacks stops the build at its line and column.
+TEST_F(NqspTest, BuildConvertsAUtf8ScriptToWindows1252) {
+    writeFile(root / "utf8.nqs",
+              "main() {\n  print('Gr\xC3\xBC\xC3\x9F"
+              "e');\n}\n");
+    ASSERT_EQ(nqsp({"build", "--script", path("utf8.nqs"), "-o", path("utf8.nqsp")}).status, 0);
+    EXPECT_EQ(nqsp({"get", path("utf8.nqsp"), "xml.program.text"}).out,
+              "main() {\n  print('Gr\xFC\xDF"
+              "e');\n}\n");
+
+    writeFile(root / "arrow.nqs", "main() {\n  print('a \xE2\x86\x92 b');\n}\n");
+    const Outcome arrow = nqsp({"build", "--force", "--script", path("arrow.nqs"), "-o", path("arrow.nqsp")});
+    EXPECT_EQ(arrow.status, 1);
+    EXPECT_NE(arrow.err.find(path("arrow.nqs") + ":2:12: error: Das Zeichen"), std::string::npos)
+        << arrow.err;
+    EXPECT_FALSE(fs::exists(root / "arrow.nqsp"));
+}
+
+// The ids the script names are checked against the files the build packs.
+TEST_F(NqspTest, BuildChecksTheScriptsFileIdsAgainstTheFilesItPacks) {
+    writeFile(root / "bilder.nqs", "main() {\n  CreateImage('b');\n  SetPictureFromXML('b', 'Logo');\n}\n");
+    const Outcome wrong = nqsp({"build", "--script", path("bilder.nqs"), "--file", "logo=" + path("logo.bmp"),
+                                "-o", path("bilder.nqsp")});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(
+        wrong.err.find(
+            ":3:27: error: Die Kennung \u201eLogo\u201c gibt es im Paket nicht (gemeint: \u201elogo\u201c?)"),
+        std::string::npos)
+        << wrong.err;
+    EXPECT_FALSE(fs::exists(root / "bilder.nqsp"));
 }
 
 TEST_F(NqspTest, ListGetAndCountShowWhatIsInside) {

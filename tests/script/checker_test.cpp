@@ -15,9 +15,9 @@ namespace nirq::testing {
 namespace {
 
 // "LINE:COLUMN error|warning TEXT", so that a failure shows every finding readably.
-std::vector<std::string> findingsOf(std::string_view script) {
+std::vector<std::string> findingsOf(std::string_view script, const std::vector<std::string>* ids = nullptr) {
     std::vector<std::string> lines;
-    for (const Finding& finding : CheckPackageScript(script)) {
+    for (const Finding& finding : CheckPackageScript(script, ids)) {
         lines.push_back(std::to_string(finding.line) + ":" + std::to_string(finding.column) +
                         (finding.severity == FindingSeverity::Error ? " error " : " warning ") +
                         finding.text);
@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenScript{"main() {\n  InstallFile('xml.binfiles.file[1].bin', '/liesmich.txt')\n"
                      "  InstallFile('xml.binfiles.file[2].bin', '/hallo.png');\n}\n",
                      {"2:59 error Hier fehlt wohl ein ;"}},
+        // one missing } is one finding: main, swallowed by the open body, is named there
         BrokenScript{"void a() {\n  if (true) {\n    print('a');\n\n}\nmain() { a(); }\n",
-                     {"1:1 error Es gibt keine Funktion \u201Emain\u201C",
-                      "1:10 error schlie\u00dft die Funktion in Zeile 6 ein"}},
+                     {"1:10 error schlie\u00dft die Funktion in Zeile 6 ein, auch \u201Emain\u201C"}},
         BrokenScript{"main() {\n  print('a');\n}\n}\nvoid b() { }\n",
                      {"4:1 error Diese } schlie\u00dft keine {"}},
         BrokenScript{"main() {\n  print('a'));\n  print(('b');\n}\n",
@@ -110,6 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenScript{"main() {\n  if (getCaption('e') = '(') { print('x'); }\n}\n",
                      {"2:6 error Klammern in Zeichenketten z\u00e4hlen mit"}},
         BrokenScript{"main() {\n  print('a')\n}\n", {"2:3 error fehlt das ;"}},
+        // a missing ; before an assignment or a block: one finding at the line where the
+        // statement began, and the statements after it are checked as written
+        BrokenScript{
+            "main() {\n  int x;\n  print('a')\n  x = 1;\n  x = 'b';\n}\n",
+            {"3:13 error Hier fehlt wohl ein ;", "5:7 error \u201Ex\u201C ist int, der Wert string"}},
+        BrokenScript{
+            "void f(int b) {\n  print('a')\n  while (b < 1) {\n    b = b + 1;\n  }\n}\nmain() { f(0); }\n",
+            {"2:13 error Hier fehlt wohl ein ;"}},
         BrokenScript{"int zaehler\nmain() { }\n",
                      {"1:1 error reicht \u00fcber mehrere Zeilen",
                       "1:1 error Es gibt keine Funktion \u201Emain\u201C"}},
@@ -132,11 +140,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenScript{"main() {\n  print('Zeile\nZeile');\n}\n",
                                    {"2:9 warning reicht \u00fcber das Zeilenende"}},
                       BrokenScript{"main() {\n  print('offen);\n}\n", {"2:9 error wird nie geschlossen"}},
+                      // a quote left open in its line shifts every literal after it: one finding
+                      BrokenScript{"main() {\n  print('a);\n  print('b');\n  print('c  d');\n  x = 1;\n"
+                                   "  print(\"e\");\n}\n",
+                                   {"2:9 error in ihrer Zeile nicht geschlossen: es fehlt wohl ein '"}},
                       BrokenScript{"main() {\n  print('abc' 'def');\n}\n",
                                    {"2:9 error als eine einzige Zeichenkette"}},
-                      BrokenScript{"main() {\n  print('Gr\xC3\xBC\xC3\x9F"
-                                   "e');\n}\n",
-                                   {"2:12 warning UTF-8"}}));
+                      // a text over two lines that closes is no open quote
+                      BrokenScript{"main() {\n  print('Zeile\nZeile', 'x');\n}\n",
+                                   {"2:3 error erwartet 1 Argument, hier stehen 2",
+                                    "2:9 warning reicht \u00fcber das Zeilenende"}}));
 
 // Statements that the scan reads otherwise than they look.
 INSTANTIATE_TEST_SUITE_P(
@@ -197,6 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"3:9 error (0 - 5)", "4:7 error \u201Ex\u201C ist int, der Wert float",
                       "4:9 error Division durch 0", "5:7 error zu gro\u00df", "6:7 error Doppelte Klammern"}},
         BrokenScript{"main() {\n  print(());\n}\n", {"2:9 error Leere Klammern ergeben null"}},
+        // int arithmetic keeps the low 32 bits: a constant expression beyond them is a warning
+        BrokenScript{"main() {\n  int x;\n  x = 3 * 1024 * 1024 * 1024;\n  x = 2147483647 + 1;\n"
+                     "  x = 0 - 2147483647 - 2;\n  x = 1024 * 1024 * 1024 + 1023 * 1024 * 1024;\n}\n",
+                     {"3:7 warning ergibt 3221225472", "4:7 warning ergibt 2147483648",
+                      "5:7 warning ergibt -2147483649"}},
         BrokenScript{
             "main() {\n  int a[];\n  a[0] = 1;\n  a[] = 2;\n  a = 5;\n}\n",
             {"3:3 error Arrays z\u00e4hlen ab 1", "4:3 error Einem ganzen Array", "5:7 error ist ein Array"}},
@@ -223,6 +241,101 @@ INSTANTIATE_TEST_SUITE_P(
                           {"1:12 error fehlt der Typ oder der Name",
                            "1:17 error enth\u00e4lt aber \u201Eint\u201C",
                            "1:26 error Elemente k\u00f6nnen nur int, string, bool oder float sein"}}));
+
+// With the package's files at hand (nqsp build), literal ids and package paths are checked
+// against the ids it packs. The installer compares ids byte for byte.
+TEST(ScriptChecker, LiteralFileIdsAndPathsAgainstThePackagesFiles) {
+    const std::vector<std::string> ids{"liesmich.txt", "bilder/logo.bmp"};
+    const std::string scan =
+        "int nummer(string kennung) {\n  int i;\n  int n;\n  i = getTokenNumber('xml.binfiles.file');\n"
+        "  while (i > 0) {\n    if (getStringFromXML('xml.binfiles.file[' + inttostr(i) + '].id') = kennung) "
+        "{\n"
+        "      n = i;\n    }\n    i = i - 1;\n  }\n  return n;\n}\n";
+    const struct {
+        std::string statement;  // in main, at line 15 of the script
+        std::string expected;   // empty: no finding
+    } cases[] = {
+        {"SetPictureFromXML('b', 'bilder/logo.bmp');", ""},
+        {"SetPictureFromXML('b', 'bilder/Logo.bmp');",
+         "15:27 error Die Kennung \u201Ebilder/Logo.bmp\u201C gibt es im Paket nicht (gemeint: "
+         "\u201Ebilder/logo.bmp\u201C?): Kennungen unterscheiden Gro\u00df- und Kleinschreibung."},
+        {"SetPictureFromXML('b', 'bilder\\logo.bmp');",
+         "15:27 warning (gemeint: \u201Ebilder/logo.bmp\u201C?)"},
+        {"SetPictureFromXML('b', 'bilder/logo.bnp');", "15:27 error (gemeint: \u201Ebilder/logo.bmp\u201C?)"},
+        {"SetPictureFromXML('b', 'xml.binfiles.file[2].bin');",
+         "15:27 error erwartet hier eine Kennung, keinen Paketpfad (gemeint: \u201Ebilder/logo.bmp\u201C?)"},
+        {"InstallFile('xml.binfiles.file[2].bin', '/tmp/x');", ""},
+        {"InstallFile('xml.binfiles.file[3].bin', '/tmp/x');",
+         "15:16 error Das Paket hat 2 Dateien: \u201Exml.binfiles.file[3].bin\u201C bezeichnet nichts"},
+        {"InstallFile('liesmich.txt', '/tmp/x');",
+         "15:16 error erwartet einen Paketpfad, keine Kennung (gemeint: "
+         "\u201Exml.binfiles.file[1].bin\u201C?)"},
+        {"print(inttostr(getFileSizeFromXML('xml.binfiles.file[1].size')));",
+         "15:38 error bezeichnet nichts"},
+        {"print(getStringFromXML('xml.program.text'));", ""},
+        {"print(inttostr(nummer('LIESMICH.txt')));", "15:26 error (gemeint: \u201Eliesmich.txt\u201C?)"},
+        {"if (getStringFromXML('xml.binfiles.file[1].id') = 'liesmich.text') { }",
+         "15:54 error Die Kennung \u201Eliesmich.text\u201C gibt es im Paket nicht"},
+    };
+    for (const auto& c : cases) {
+        const std::string script = scan + "main() {\n  CreateImage('b');\n  " + c.statement + "\n}\n";
+        const std::vector<std::string> found = findingsOf(script, &ids);
+        if (c.expected.empty()) {
+            EXPECT_EQ(found, std::vector<std::string>{}) << c.statement;
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << c.statement << "\n" << ::testing::PrintToString(found);
+        const std::string place = c.expected.substr(0, c.expected.find(' ', c.expected.find(' ') + 1));
+        EXPECT_TRUE(found[0].starts_with(place + " ")) << found[0];
+        EXPECT_NE(found[0].find(c.expected.substr(place.size() + 1)), std::string::npos) << found[0];
+    }
+    // Without the package's files, nothing is known of them.
+    EXPECT_EQ(findingsOf(scan + "main() {\n  InstallFile('liesmich.txt', '/tmp/x');\n}\n"),
+              std::vector<std::string>{});
+}
+
+// A script file as the package holds it: UTF-8 (valid, with bytes beyond ASCII, or with a BOM)
+// becomes Windows-1252; anything else stays byte for byte. A character Windows-1252 lacks stops
+// it with its line and column, counted in characters.
+TEST(ScriptChecker, ScriptFilesInUtf8BecomeWindows1252) {
+    const struct {
+        std::string bytes;
+        std::string text;     // what the package holds
+        std::string finding;  // or the one finding
+    } cases[] = {
+        {"main() { print('Gr\xFC\xDF"
+         "e'); }",
+         "main() { print('Gr\xFC\xDF"
+         "e'); }",
+         ""},
+        {"main() { print('\xC3\xBC'); }\n", "main() { print('\xFC'); }\n", ""},
+        {"\xEF\xBB\xBFmain() { }\n", "main() { }\n", ""},
+        {"main() { }", "main() { }", ""},
+        // valid UTF-8 only by accident would need pairs like \xC3\xBC; a lone \xC3 is Windows-1252
+        {"main() { print('\xC3 x'); }", "main() { print('\xC3 x'); }", ""},
+        {"main() {\r\n  print('\xE2\x82\xAC \xE2\x80\x9E');\r\n}", "main() {\r\n  print('\x80 \x84');\r\n}",
+         ""},
+        {"main() {\n  print('\xC3\xBC\xE2\x86\x92');\n}\n", "",
+         "2:11 error Das Zeichen \u201E\u2192\u201C (U+2192)"},
+        {"\xEF\xBB\xBFmain() {\n  print('\xFC');\n}\n", "", "2:10 error UTF-8-Kennung (BOM)"},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::string> text;
+        const std::vector<Finding> findings = CheckScriptFile(c.bytes, text);
+        if (c.finding.empty()) {
+            ASSERT_TRUE(text) << c.bytes;
+            EXPECT_EQ(*text, c.text);
+            continue;
+        }
+        EXPECT_FALSE(text) << c.bytes;
+        ASSERT_EQ(findings.size(), 1u) << c.bytes;
+        const std::string shown = std::to_string(findings[0].line) + ":" +
+                                  std::to_string(findings[0].column) + " error " + findings[0].text;
+        const std::string place = c.finding.substr(0, c.finding.find(" error ") + 7);
+        EXPECT_TRUE(shown.starts_with(place)) << shown;
+        EXPECT_NE(shown.find(c.finding.substr(place.size())), std::string::npos) << shown;
+    }
+}
 
 TEST(ScriptChecker, TablesThatOverflow) {
     std::string members = "struct Gross {";

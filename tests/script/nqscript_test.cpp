@@ -48,12 +48,51 @@ TEST_F(Runner, WritesEachBoxAsALineAndTheResultLast) {
         run("int main() { print('Gr\xFC\xDF"
             "e'); print('a\r\nb'); y = 1; return 42; }\n");
     EXPECT_EQ(result.status, 0);
+    // A run-time error box is followed by its script line on standard error; the run goes on.
     EXPECT_EQ(result.output,
               "[Ausgabe] Gr\xC3\xBC\xC3\x9F"
               "e\n"
               "[Ausgabe] a\\r\\nb\n"
-              "[Fehler in Funktion print] Unbekannte Variable: * y *\n"
-              "=> int 42\n");
+              "[Fehler in Funktion print] Unbekannte Variable: * y *\n" +
+                  (folder_ / "script.nqs").string() + ":2: Unbekannte Variable: * y *\n" + "=> int 42\n");
+}
+
+// A script saved as UTF-8 runs as the package will hold it, in Windows-1252; with a BOM too.
+// A character that Windows-1252 lacks stops it before it runs, with its line and column.
+TEST_F(Runner, RunsAUtf8ScriptAsThePackageHoldsIt) {
+    const std::string expected =
+        "[Ausgabe] Gr\xC3\xBC\xC3\x9F"
+        "e\n=> null \n";
+    EXPECT_EQ(run("main() { print('Gr\xC3\xBC\xC3\x9F"
+                  "e'); }\n")
+                  .output,
+              expected);
+    EXPECT_EQ(run("\xEF\xBB\xBFmain() { print('Gr\xC3\xBC\xC3\x9F"
+                  "e'); }\n")
+                  .output,
+              expected);
+    EXPECT_EQ(run("int main() { return length('\xC3\xBC'); }\n").output, "=> int 1\n");
+
+    const RunnerResult arrow = run("main() {\n  print('\xC3\xBC \xE2\x86\x92 x');\n}\n");
+    EXPECT_EQ(arrow.status, 1);
+    EXPECT_EQ(
+        arrow.output.find((folder_ / "script.nqs").string() + ":2:12: error: Das Zeichen \u201E\xE2\x86\x92"),
+        0u)
+        << arrow.output;
+}
+
+// Without the installer's windows no click would ever come: a wizard's first window function
+// ends the run at once with a message that says so, instead of looping forever.
+TEST_F(Runner, AWizardEndsAtItsFirstWindowFunction) {
+    const RunnerResult wizard =
+        run("int seite;\nmain() {\n  print('start');\n  seite = 1;\n  CreateForm('Seite1');\n"
+            "  while (seite > 0) {\n    ShowForm('Seite1', true);\n  }\n}\n");
+    EXPECT_EQ(wizard.status, 1);
+    EXPECT_EQ(wizard.output,
+              "[Ausgabe] start\n" + (folder_ / "script.nqs").string() +
+                  ":5: \u201ECreateForm\u201C braucht den Installer: nqscript f\u00fchrt nur die "
+                  "Text-, Zahl- und Diagnosefunktionen aus. Pr\u00fcfen Sie das Skript mit "
+                  "nqscript --check und probieren Sie es mit dem Installer aus.\n");
 }
 
 TEST_F(Runner, ResultLinesForEachType) {

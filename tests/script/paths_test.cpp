@@ -93,6 +93,18 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"string s;\nmain() { s = 'ab'; while (length(s) < 100) { s = s + s; } "
                  "print(inttostr(length(s))); }"}));
 
+// A missing ";" joins two lines into one statement whose target is no variable: the box names
+// the line where that statement began, on both paths.
+TEST(BothPathsOnErrorBoxes, NameTheLineWhereTheStatementBegan) {
+    const TemporaryHome home;
+    const char* program = "main() {\n  int x;\n  print('a')\n  x = 1;\n}\n";
+    for (const ExecutionPath path : {ExecutionPath::Scanning, ExecutionPath::Planned}) {
+        const std::string transcript = scriptTranscript(program, path, {});
+        EXPECT_NE(transcript.find("Unbekannte Variable: *print('a')\n x * @ line 3\n"), std::string::npos)
+            << transcript;
+    }
+}
+
 TEST(BothPathsAtTheirBounds, StopAtTheSameStep) {
     ScriptLimits limits;
     limits.maxSteps = 57;

@@ -73,6 +73,9 @@ TEST_F(ScriptTest, TheStatementLineOfAnErrorThatEndedTheRun) {
         {"main() {\n  int i;\n  i = 2;\n  while (i > 0 | 10 / i = 1) {\n    i = i - 1;\n  }\n}", 4},
         {"main() {\n  print('a');\r\n  fail();\n}", 3},
         {"main() {\n  // a comment\n  return 2147483648;\n}", 3},
+        // a missing ";" joins the lines up to the next ";" into one statement: its first line
+        {"main() {\n  int x;\n  print('a')\n  x = 10 / 0;\n}", 3},
+        {"main() {\n  int x;\n  x = 1\n  if (x > 0) {\n    x = 10 / 0;\n  }\n}", 3},
     };
     for (const ExecutionPath path : {ExecutionPath::Planned, ExecutionPath::Scanning}) {
         interpreter.engine().setExecutionPath(path);

@@ -111,14 +111,25 @@ TEST_F(Player, AFailedLoadGivesItsSlotBack) {
     EXPECT_EQ(player_.CurrentSlot(), 1);
 }
 
-TEST_F(Player, AnUnplayableFormatShowsTheBoxAndGivesTheSlotBack) {
+TEST_F(Player, AnUnplayableFormatShowsTheBoxOncePerFileAndGivesTheSlotBack) {
     const Bytes floatSound =
         test::riffFile({test::fmtChunk(1, 44100, 32, 3, {0, 0}), test::dataChunk(Bytes(64, 0))});
+    const Bytes sound24 =
+        test::riffFile({test::fmtChunk(1, 44100, 24, 1, {}), test::dataChunk(Bytes(60, 0))});
+    const auto gleitkomma = file("gleitkomma.wav", floatSound);
+    const auto bits24 = file("bits24.wav", sound24);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NO_THROW(player_.PlayWave(gleitkomma));
+        EXPECT_NO_THROW(player_.PlayWave(bits24));
+    }
     EXPECT_NO_THROW(player_.PlayWave({}, false, floatSound));
-    EXPECT_EQ(messages_.boxes,
-              (std::vector<testing::RecordedBox>{{"edirectsounderror", "", MessageIcon::None}}));
+    const testing::RecordedBox box{"edirectsounderror", "", MessageIcon::None};
+    EXPECT_EQ(messages_.boxes, (std::vector<testing::RecordedBox>{box, box, box}))
+        << "one box for each file and one for the stream";
     EXPECT_TRUE(player_.SlotFree(1));
     EXPECT_EQ(player_.SlotBuffer(1), nullptr);
+    player_.PlayWave(file("gut.wav", sound(10)));
+    EXPECT_FALSE(player_.SlotFree(1)) << "a playable sound still plays";
 }
 
 TEST(PlayerWithoutOutput, PlayWaveBeforeInitSoundFails) {

@@ -67,12 +67,18 @@ public:
         out_.add(std::to_string(static_cast<int>(icon)));
         out_.add("] ");
         out_.add(text);
+        if (interpreter_ && icon == MessageIcon::Error) {
+            // A run-time error box names the line of its statement, as the hosts show it.
+            out_.add(" @ line " + std::to_string(interpreter_->statementLine()));
+        }
         out_.add("\n");
         return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
     }
+    void setInterpreter(const TCInterpreter* interpreter) { interpreter_ = interpreter; }
 
 private:
     TranscriptText& out_;
+    const TCInterpreter* interpreter_ = nullptr;
 };
 
 inline std::string transcriptValue(const tScalar& value) {
@@ -105,6 +111,7 @@ inline std::string transcriptValue(const tErgebnis& value) {
 class TranscriptRunner {
 public:
     TranscriptRunner(ExecutionPath path, const ScriptLimits& limits) {
+        messages_.setInterpreter(&interpreter_);
         interpreter_.setLimits(limits);
         interpreter_.engine().setExecutionPath(path);
         textFunctions_.setPause([](std::chrono::milliseconds) {});

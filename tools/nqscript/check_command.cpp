@@ -16,7 +16,8 @@ int checkScripts(const std::vector<std::string>& files, bool strict) {
             status = 2;
             continue;
         }
-        const std::vector<Finding> findings = CheckPackageScript(script);
+        std::optional<std::string> converted;
+        const std::vector<Finding> findings = CheckScriptFile(script, converted);
         for (const Finding& finding : findings) {
             std::printf("%s\n", FormatFinding(file, finding).c_str());
         }

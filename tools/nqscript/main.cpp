@@ -1,11 +1,14 @@
 // nqscript: runs or checks scripts of the installer's script language, for package authors and
 // black-box tests.
 //
-// nqscript FILE [FUNCTION] loads FILE (bytes as they stand), registers the text, number and
-// diagnostic functions, calls FUNCTION (default "main") with no arguments, and writes to
-// standard output every message box as "[CAPTION] TEXT" and at the end "=> TYPE VALUE". Exit
-// status: 0 when the call returned, 1 when an error ended the run (its message on standard
-// error, after the file and the script line where it happened), 2 when the file cannot be read.
+// nqscript FILE [FUNCTION] loads FILE as a package would hold it (a UTF-8 file converted to
+// Windows-1252), registers the text, number and diagnostic functions, calls FUNCTION (default
+// "main") with no arguments, and writes to standard output every message box as
+// "[CAPTION] TEXT" and at the end "=> TYPE VALUE". The installer's other functions (windows,
+// files, links, registry) end the run at their first call: without the installer's windows a
+// wizard would wait forever for a click. Exit status: 0 when the call returned, 1 when an error
+// ended the run (its message on standard error, after the file and the script line where it
+// happened) or the file cannot be converted, 2 when the file cannot be read.
 //
 // nqscript --check [--strict] FILE... checks scripts without running them (check_command.h).
 #include <QString>
@@ -15,8 +18,12 @@
 #include <vector>
 
 #include "check_command.h"
+#include "installer/hostcatalogue.h"
 #include "platform/codepage.h"
 #include "platform/consolemessages.h"
+#include "platform/messages.h"
+#include "script/check/script_encoding.h"
+#include "script/error_lines.h"
 #include "script/interpreter.h"
 #include "script/text_functions.h"
 #include "script_file.h"
@@ -33,10 +40,13 @@ constexpr const char* kUsage =
     "      l\u00e4dt das Skript DATEI und ruft FUNKTION (ohne Angabe: main) ohne Argumente auf.\n"
     "      Jede Meldung erscheint als Zeile \u201e[TITEL] TEXT\u201c, am Ende das Ergebnis als\n"
     "      \u201e=> TYP WERT\u201c. Es gibt die Text-, Zahl- und Diagnosefunktionen des Installers\n"
-    "      (print, length, substr, ...); seine Fenster- und Installationsfunktionen fehlen hier.\n"
-    "      Status: 0, wenn der Aufruf zur\u00fcckkehrt; 1, wenn ein Fehler den Lauf beendet\n"
-    "      (seine Meldung als DATEI:ZEILE: TEXT auf der Standardfehlerausgabe); 2, wenn DATEI\n"
-    "      nicht lesbar ist.\n"
+    "      (print, length, substr, ...); seine Fenster-, Datei-, Verkn\u00fcpfungs- und\n"
+    "      Registry-Funktionen beenden den Lauf beim ersten Aufruf mit einer Meldung, denn sie\n"
+    "      brauchen den Installer. Ein Skript in UTF-8 l\u00e4uft so, wie es als Windows-1252 im\n"
+    "      Paket st\u00fcnde. Status: 0, wenn der Aufruf zur\u00fcckkehrt; 1, wenn ein Fehler den\n"
+    "      Lauf beendet (seine Meldung als DATEI:ZEILE: TEXT auf der Standardfehlerausgabe)\n"
+    "      oder DATEI sich nicht in Windows-1252 umwandeln l\u00e4sst; 2, wenn DATEI nicht\n"
+    "      lesbar ist.\n"
     "\n"
     "  nqscript --check [--strict] DATEI...\n"
     "      pr\u00fcft Skripte, ohne sie auszuf\u00fchren, gegen die Regeln der Sprache und die\n"
@@ -73,18 +83,49 @@ std::string valueText(const nirq::tErgebnis& value) {
     }
 }
 
+// Every function of the installer that the text library lacks, as one that ends the run at
+// once: under nqscript no window opens and no click comes, so a wizard's loop would never end.
+void addInstallerOnlyFunctions(nirq::HostLibrary& library) {
+    for (const nirq::HostSignature& signature : nirq::hostCatalogue()) {
+        if (library.find(signature.name)) {
+            continue;
+        }
+        const std::string name(signature.name);
+        library.add(nirq::bindHostFunction(signature, [name](nirq::HostCall&) {
+            throw nirq::ScriptError("\x84" + name +
+                                    "\x93 braucht den Installer: nqscript f\xFChrt nur die Text-, Zahl- und "
+                                    "Diagnosefunktionen aus. Pr\xFC"
+                                    "fen Sie das Skript mit nqscript --check "
+                                    "und probieren Sie es mit dem Installer aus.");
+        }));
+    }
+}
+
 int runScript(const char* file, const std::string& function) {
-    std::string program;
-    if (!nirq::readScriptFile(file, program)) {
+    std::string bytes;
+    if (!nirq::readScriptFile(file, bytes)) {
         std::fprintf(stderr, "nqscript: %s kann nicht gelesen werden.\n", file);
         return 2;
     }
+    nirq::DecodedScript decoded = nirq::DecodeScriptFile(bytes);
+    if (decoded.error) {
+        std::fprintf(stderr, "%s\n", nirq::FormatFinding(file, *decoded.error).c_str());
+        return 1;
+    }
+    const std::string program = std::move(decoded.text);
 
-    nirq::ConsoleMessages messages(stdout);
+    // A run-time error box does not end the run; its script line goes to standard error,
+    // "FILE:LINE: TEXT" (line breaks as \n), as editors read it.
+    nirq::ConsoleMessages console(stdout);
+    nirq::ScriptErrorLines messages(console, [file](int line, std::string_view text) {
+        std::fprintf(stderr, "%s:%d: %s\n", file, line, nirq::messageLine(text, "").substr(3).c_str());
+    });
     nirq::TCInterpreter interpreter(messages);
+    messages.watch(interpreter);
     nirq::TextFunctions textFunctions(messages);
     nirq::HostLibrary library;
     library.add(textFunctions.functions());
+    addInstallerOnlyFunctions(library);
     library.attach(interpreter);
 
     nirq::tErgebnis result;

@@ -62,36 +62,61 @@ void warnAboutDuplicateIds(const std::vector<PackageFile>& files) {
     }
 }
 
-// Prints the script's findings on standard error; false when they fail a strict build. A script
-// that cannot be read is left to the build, which reports it.
-bool scriptPassesCheck(const BuildOptions& options) {
-    std::ifstream in(options.script, std::ios::binary);
+bool readFile(const fs::path& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return true;
+        return false;
     }
-    const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::vector<Finding> findings = CheckPackageScript(script);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Reads and checks the script against the files the package will hold, prints each finding on
+// standard error, and gives the script as the package holds it (Windows-1252); nullopt when the
+// build stops: the script cannot be read or converted, it has an error (unless --force), or with
+// --strict any finding at all.
+std::optional<std::string> checkedScript(const BuildOptions& options, const std::vector<PackageFile>& files) {
+    std::string bytes;
+    if (!readFile(options.script, bytes)) {
+        std::cerr << "nqsp: Das Skript " << inQuotes(options.script.string())
+                  << " kann nicht gelesen werden.\n";
+        return std::nullopt;
+    }
+    std::vector<std::string> ids;
+    for (const PackageFile& file : files) {
+        ids.push_back(file.id);
+    }
+    std::optional<std::string> script;
+    const std::vector<Finding> findings = CheckScriptFile(bytes, script, &ids);
     for (const Finding& finding : findings) {
         std::cerr << FormatFinding(options.script.string(), finding) << "\n";
     }
+    if (!script) {
+        std::cerr << "nqsp: Das Skript l\u00e4sst sich nicht in Windows-1252 umwandeln; es wird kein Paket "
+                     "gebaut.\n";
+        return std::nullopt;
+    }
     if (options.strict && FailsCheck(findings, true)) {
         std::cerr << "nqsp: Mit --strict wird aus einem Skript mit Funden kein Paket gebaut.\n";
-        return false;
+        return std::nullopt;
     }
-    return true;
+    if (FailsCheck(findings, false)) {
+        if (!options.force) {
+            std::cerr
+                << "nqsp: Das Skript hat Fehler; es wird kein Paket gebaut (--force baut es trotzdem).\n";
+            return std::nullopt;
+        }
+        std::cerr << "nqsp: Das Skript hat Fehler; mit --force wird das Paket trotzdem gebaut.\n";
+    }
+    return script;
 }
 
-}  // namespace
-
-int buildPackage(const BuildOptions& options) {
-    if (!scriptPassesCheck(options)) {
-        return 1;
-    }
-    std::vector<PackageFile> files;
+// The files of the package in command-line order; false when one cannot be taken.
+bool collectFiles(const BuildOptions& options, std::vector<PackageFile>& files) {
     for (const BuildSource& source : options.sources) {
         if (source.kind == BuildSource::Kind::Folder) {
             if (!collectFolder(source.path, options.output, files)) {
-                return 1;
+                return false;
             }
             continue;
         }
@@ -99,14 +124,28 @@ int buildPackage(const BuildOptions& options) {
         if (!id) {
             std::cerr << "nqsp: Die Kennung " << inQuotes(source.id)
                       << " enth\u00e4lt Zeichen, die Windows-1252 nicht fassen kann.\n";
-            return 1;
+            return false;
         }
         files.push_back({*id, FileContent{source.path}});
+    }
+    return true;
+}
+
+}  // namespace
+
+int buildPackage(const BuildOptions& options) {
+    std::vector<PackageFile> files;
+    if (!collectFiles(options, files)) {
+        return 1;
+    }
+    std::optional<std::string> script = checkedScript(options, files);
+    if (!script) {
+        return 1;
     }
     warnAboutDuplicateIds(files);
     const std::size_t count = files.size();
     try {
-        writeTreeFile(makeSetupPackage(FileContent{options.script}, std::move(files)), options.output);
+        writeTreeFile(makeSetupPackage(std::move(*script), std::move(files)), options.output);
     } catch (const TreeWriteError& error) {
         std::cerr << "nqsp: " << error.what() << "\n";
         return 1;

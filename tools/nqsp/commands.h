@@ -17,7 +17,9 @@ struct BuildSource {
 
 struct BuildOptions {
     std::filesystem::path script;
-    // Findings of the script check fail the build (warnings too); without it they are only shown.
+    // An error in the script stops the build; `force` builds all the same, `strict` stops it at
+    // warnings too.
+    bool force = false;
     bool strict = false;
     std::vector<BuildSource> sources;
     std::filesystem::path output;

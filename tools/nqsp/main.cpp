@@ -11,12 +11,17 @@ using namespace nirq::nqsp;
 
 constexpr const char* kUsage =
     "Aufruf:\n"
-    "  nqsp build --script DATEI [--file KENNUNG=DATEI ...] [--dir ORDNER ...] [--strict] -o PAKET\n"
+    "  nqsp build --script DATEI [--file KENNUNG=DATEI ...] [--dir ORDNER ...]\n"
+    "             [--strict | --force] -o PAKET\n"
     "      baut ein Paket aus dem Skript und den Dateien, in der angegebenen Reihenfolge;\n"
     "      --dir nimmt jede Datei unter ORDNER mit ihrem relativen Pfad als Kennung auf.\n"
-    "      Das Skript wird vorher gepr\u00fcft wie mit nqscript --check; jeder Fund erscheint\n"
-    "      als DATEI:ZEILE:SPALTE: error|warning: TEXT auf der Standardfehlerausgabe.\n"
-    "      Gebaut wird trotzdem, au\u00dfer mit --strict: dann verhindert jeder Fund das Paket.\n"
+    "      Ein Skript in UTF-8 (mit BOM, oder g\u00fcltiges UTF-8 mit Zeichen au\u00dferhalb von\n"
+    "      ASCII) kommt als Windows-1252 ins Paket, jedes andere Byte f\u00fcr Byte.\n"
+    "      Das Skript wird vorher gepr\u00fcft wie mit nqscript --check, dazu jede Kennung und\n"
+    "      jeder Paketpfad, die es w\u00f6rtlich nennt, gegen die Dateien des Pakets; jeder Fund\n"
+    "      erscheint als DATEI:ZEILE:SPALTE: error|warning: TEXT auf der Standardfehlerausgabe.\n"
+    "      Ein Fehler (error) verhindert das Paket, Warnungen nicht. --force baut trotz\n"
+    "      Fehlern; mit --strict verhindert auch jede Warnung das Paket.\n"
     "  nqsp list PAKET              zeigt den Baum: Elemente, Attribute, Gr\u00f6\u00dfen\n"
     "  nqsp get PAKET PFAD          gibt die Bytes des Attributs aus (z. B. xml.program.text)\n"
     "  nqsp count PAKET PFAD        z\u00e4hlt Elemente (z. B. xml.binfiles.file)\n"
@@ -25,7 +30,8 @@ constexpr const char* kUsage =
     "\n"
     "Status: 0 bei Erfolg; 1 bei einem besch\u00e4digten oder fehlenden Paket, einem Pfad, der\n"
     "nichts bezeichnet (get), einer Datei, die nicht gelesen oder geschrieben werden kann, oder\n"
-    "einem Fund im Skript mit --strict; 2 bei einem Aufruf, den nqsp nicht versteht.\n"
+    "einem Fehler im Skript (mit --strict: einem Fund); 2 bei einem Aufruf, den nqsp nicht\n"
+    "versteht. Scheitert build, wird kein Paket geschrieben; ein vorhandenes bleibt, wie es ist.\n"
     "Mehr in docs/packages.md, die Skriptsprache in docs/language.md.\n";
 
 constexpr int kUsageError = 2;
@@ -39,8 +45,8 @@ int runBuild(int argc, char** argv) {
     BuildOptions options;
     for (int i = 2; i < argc; ++i) {
         const std::string_view option = argv[i];
-        if (option == "--strict") {
-            options.strict = true;
+        if (option == "--strict" || option == "--force") {
+            (option == "--strict" ? options.strict : options.force) = true;
             continue;
         }
         const bool known = option == "--script" || option == "-o" || option == "--output" ||
@@ -69,6 +75,9 @@ int runBuild(int argc, char** argv) {
     }
     if (options.script.empty() || options.output.empty()) {
         return usageError("build braucht --script und -o.");
+    }
+    if (options.strict && options.force) {
+        return usageError("--strict und --force schlie\u00dfen einander aus.");
     }
     return buildPackage(options);
 }
