@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "installer/hostcatalogue.h"
+#include "installer/installerexit.h"
 #include "installer/installfunctions.h"
 #include "installer/journal.h"
 #include "package/xmlerror.h"
@@ -94,6 +95,7 @@ InstallerHost::InstallerHost(MessageSink& messages)
     hostLibrary_.add(textFunctions_.functions());
     hostLibrary_.add(installFunctions(installActions_));
     hostLibrary_.add(questionFunctions(messages_));
+    hostLibrary_.add(exitFunctions());
     CInterpreter1.OnInitialize = [this](TCInterpreter& interpreter) {
         registerCatalogue(hostLibrary_, interpreter);
     };
@@ -156,12 +158,25 @@ void InstallerHost::undoAbandonedRuns() {
         "Installation", MessageIcon::Information, MessageButtons::Ok);
 }
 
-void InstallerHost::runMain() {
+int InstallerHost::runMain() {
     InstallJournal journal;
     installActions_.setJournal(&journal);
     try {
         tErgebnis result;
         CInterpreter1.CallFunction("main", CInterpreter1.GlobalScope(), result, "");
+    } catch (const InstallerExit& exit) {
+        installActions_.setJournal(nullptr);
+        if (!exit.undo() || !rollbackWanted()) {
+            journal.commit();
+        } else if (const std::vector<std::string> problems = journal.rollback(); !problems.empty()) {
+            messages_.showMessage(
+                qstringToAnsi(listed(QStringLiteral(u"Die \u00C4nderungen dieser Installation "
+                                                    u"wurden r\u00FCckg\u00E4ngig gemacht, "
+                                                    u"bis auf:"),
+                                     problems)),
+                "Installation", MessageIcon::Warning, MessageButtons::Ok);
+        }
+        return exit.status();
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         installActions_.setJournal(nullptr);
@@ -190,6 +205,7 @@ void InstallerHost::runMain() {
     }
     installActions_.setJournal(nullptr);
     journal.commit();
+    return 0;
 }
 
 void reportEndedRun(MessageSink& messages, const QString& text, int line) {

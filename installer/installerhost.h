@@ -40,8 +40,10 @@ public:
     // that ends the run (also SIGTERM or SIGINT, noticed at the next host function) undoes
     // them all, unless NIRQ_ROLLBACK is "no". The error is then thrown again, its text
     // extended by what became of the changes: a ScriptError as a ScriptError, anything else
-    // as a std::runtime_error.
-    void runMain();
+    // as a std::runtime_error. Gives the run's exit status: 0 when "main" returned, the
+    // script's own when it called ExitInstaller (undone first if it asked, unless
+    // NIRQ_ROLLBACK is "no"; what could not be undone is shown in a box).
+    int runMain();
 
     TCInterpreter& interpreter() { return CInterpreter1; }
     const TCInterpreter& interpreter() const { return CInterpreter1; }

@@ -1,6 +1,11 @@
 #include "installer/installfunctions.h"
 
+#include <QString>
+
 #include "installer/hostcatalogue.h"
+#include "installer/installerexit.h"
+#include "platform/codepage.h"
+#include "script/script_error.h"
 
 namespace nirq {
 
@@ -36,6 +41,14 @@ std::vector<HostFunction> installFunctions(InstallActions& actions) {
         }
     });
     add("directoryExists", [a](HostCall& call) { call.returnBool(a->directoryExists(call.text("s1"))); });
+    add("fileExists", [a](HostCall& call) { call.returnBool(a->fileExists(call.text("s1"))); });
+    add("getFreeDiskSpace", [a](HostCall& call) { call.returnInt(a->getFreeDiskSpace(call.text("s1"))); });
+    add("ReadRegistryString",
+        [a](HostCall& call) { call.returnText(a->ReadRegistryString(call.text("s1"))); });
+    add("SetLinkComment",
+        [a](HostCall& call) { call.returnBool(a->SetLinkComment(call.text("s1"), call.text("s2"))); });
+    add("SetLinkCategories",
+        [a](HostCall& call) { call.returnBool(a->SetLinkCategories(call.text("s1"), call.text("s2"))); });
     add("extractFileDrive", [](HostCall& call) { call.returnText(extractFileDrive(call.text("s1"))); });
     add("getFileSizeFromXML",
         [a](HostCall& call) { call.returnInt(a->getFileSizeFromXML(call.text("s1"))); });
@@ -49,6 +62,23 @@ std::vector<HostFunction> questionFunctions(MessageSink& messages) {
         const MessageAnswer answer =
             messages.showMessage(call.text("s1"), "Frage", MessageIcon::Question, MessageButtons::YesNo);
         call.returnBool(answer == MessageAnswer::Yes);
+    })};
+}
+
+}  // namespace nirq
+
+namespace nirq {
+
+std::vector<HostFunction> exitFunctions() {
+    return {catalogueFunction("ExitInstaller", [](HostCall& call) {
+        const int32_t status = call.integer("i1");
+        if (status < 0 || status > InstallerExit::kHighestStatus) {
+            throw ScriptError(
+                qstringToAnsi(QStringLiteral(u"ExitInstaller: Der Status %1 liegt nicht zwischen 0 und %2.")
+                                  .arg(status)
+                                  .arg(InstallerExit::kHighestStatus)));
+        }
+        throw InstallerExit(status, call.flag("b1"));
     })};
 }
 

@@ -100,9 +100,10 @@ void TForm1::Timer1Timer() {
     int status = 0;
     try {
         scriptRunning_ = true;
-        host_.runMain();
+        status = host_.runMain();
         scriptRunning_ = false;
-    } catch (...) {  // also what a click function inside a modal window threw
+        closeScriptWindows();  // also those of a script that ended with ExitInstaller
+    } catch (...) {            // also what a click function inside a modal window threw
         scriptRunning_ = false;
         closeScriptWindows();
         // The text may name a folder that Windows-1252 cannot express: it is shown whole.
