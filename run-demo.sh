@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs the main job: the installer sets up the game
+# Sets up the machine, builds what the demo needs and runs the main job: the installer sets up the game
 # Schollix from the demo package (build/bin/setup.nqsp, made from examples/schollix), and the
 # installed game starts and plays. Everything happens in a sandbox below build/demo, not in your
 # home folder. Without a display the installer runs offscreen and clicks through its pages by
@@ -7,9 +7,15 @@
 # script prints what happened.
 set -euo pipefail
 cd "$(dirname "$0")"
-./setup.sh
-cmake -S . -B build -G Ninja
-cmake --build build
+# Only the Debian packages and the programs that the demo needs. The tests, benchmarks and
+# galleries are ./run-tests.sh's: it switches them on in the same build folder and builds them.
+./setup.sh --tools
+if [ -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -G Ninja
+else
+  cmake -S . -B build -G Ninja -DNIRQ_TESTS=OFF
+fi
+cmake --build build --target installer demo_package
 
 demo=$PWD/build/demo
 rm -rf "$demo"

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
-cmake -S . -B build -G Ninja
+cmake -S . -B build -G Ninja -DNIRQ_TESTS=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j2

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test, fuzz and benchmark.
 # Run as root (or with sudo available). Installs only what is missing, so a second run is quick.
-# `./setup.sh --tools` installs only what building and packaging the programs needs.
+# `./setup.sh --tools` installs only what building, packaging and running the programs needs
+# (also all that ./run-demo.sh needs).
 set -euo pipefail
 
 tool_packages=(
@@ -15,21 +16,26 @@ tool_packages=(
   libsdl2-dev
   # cpack -G DEB finds the package's library dependencies with dpkg-shlibdeps
   dpkg-dev
-  # Schollix's typeface, with Arial's metrics; the demo package brings it along
-  fonts-liberation
+  # fonts for the texts that the build draws into pictures and that the windows show; Liberation
+  # is Schollix's typeface, with Arial's metrics, and the demo package brings it along
+  fonts-liberation fonts-dejavu-core
 )
 
 packages=(
   "${tool_packages[@]}"
   # tests, benchmarks, fuzzing and sanitizers
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  # a real window for screenshots and the game's X11 tests, fonts named by the forms
-  xvfb xauth fonts-dejavu-core
+  # a real window for screenshots and the game's X11 tests
+  xvfb xauth
   # the installer's windows read as a screen reader reads them (AT-SPI), and keys pressed on a
   # private X server (XTEST), in the tests of a person at the screen
   at-spi2-core dbus-daemon python3-pyatspi libxcb-xtest0-dev
   # checks the game's desktop launcher
   desktop-file-utils
+  # run the editors' syntax definitions for scripts in their own engines
+  libkf5syntaxhighlighting-tools vim
+  # checks the Debian package
+  lintian
 )
 
 # Benchmark only, installed with `./setup.sh --bench`: the reference interpreter that

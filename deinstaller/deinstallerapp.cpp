@@ -4,9 +4,10 @@
 #include <QString>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "deinstaller/removal.h"
 #include "deinstaller/uninstallrecord.h"
@@ -15,6 +16,7 @@
 #include "platform/knownfolders.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
+#include "platform/suite.h"
 #include "platform/systemerror.h"
 #include "platform/unattended.h"
 
@@ -29,16 +31,57 @@ constexpr int kBadSettings = 2;
 constexpr int kDeclined = 3;
 
 constexpr const char* kUsage =
-    "Aufruf: deinstaller [DATEI]\n"
-    "Entfernt die Installation, die die Deinstallationsdaten DATEI auff\xC3\xBChren (ohne DATEI: die\n"
-    "Datei deinstall.dat neben dem Programm), nach einer R\xC3\xBC"
-    "ckfrage.\n"
+    "Aufruf: deinstaller [--] [DATEI]\n"
+    "        deinstaller --help | --version\n"
+    "\n"
+    "Entfernt die Installation, die die Deinstallationsdaten DATEI auff\u00fchren (ohne DATEI: die\n"
+    "Datei deinstall.dat neben dem Programm), nach einer R\u00fcckfrage. Eine DATEI, deren Name mit\n"
+    "\u201e-\u201c beginnt, steht nach \u201e--\u201c. --help und --version entfernen nichts.\n"
+    "\n"
     "Ohne Bildschirm: NIRQ_MESSAGES=DATEI schreibt die Meldungen dorthin, NIRQ_ANSWER=yes|no\n"
-    "beantwortet die R\xC3\xBC"
-    "ckfrage.\n"
-    "Beendet sich mit 0, wenn alles entfernt ist, mit 1, wenn etwas blieb oder die Daten nicht\n"
-    "lesbar sind, mit 2 bei falschen Einstellungen, mit 3, wenn die R\xC3\xBC"
-    "ckfrage verneint wurde.\n";
+    "beantwortet die R\u00fcckfrage.\n"
+    "\n"
+    "Status: 0, wenn alles entfernt ist; 1, wenn etwas blieb oder die Daten nicht lesbar sind;\n"
+    "2 bei einem falschen Aufruf oder unbrauchbaren Einstellungen; 3, wenn die R\u00fcckfrage\n"
+    "verneint wurde.\n";
+
+// What the command line asks for: help, the version, or a removal (of the named file, or of
+// the one beside the program); an unknown option or a second file is an error.
+struct DeinstallerCommandLine {
+    enum class Action { Remove, Help, Version, Error };
+    Action action = Action::Remove;
+    std::optional<fs::path> dataFile;  // the bytes it was given, never converted
+    std::string error;                 // UTF-8
+};
+
+DeinstallerCommandLine parseCommandLine(int argc, char** argv) {
+    DeinstallerCommandLine line;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const bool option = !optionsEnded && argument.size() > 1 && argument.starts_with("-");
+        if (option && argument == "--") {
+            optionsEnded = true;
+        } else if (option && (argument == "--help" || argument == "-h")) {
+            line.action = DeinstallerCommandLine::Action::Help;
+            return line;
+        } else if (option && argument == "--version") {
+            line.action = DeinstallerCommandLine::Action::Version;
+            return line;
+        } else if (option) {
+            line.action = DeinstallerCommandLine::Action::Error;
+            line.error = "Unbekannte Option \u201e" + std::string(argument) + "\u201c.";
+            return line;
+        } else if (line.dataFile) {
+            line.action = DeinstallerCommandLine::Action::Error;
+            line.error = "Nur eine Datei mit Deinstallationsdaten, bitte.";
+            return line;
+        } else {
+            line.dataFile = fs::path(argv[i]);
+        }
+    }
+    return line;
+}
 
 void showBox(const QString& text, const char* caption, MessageIcon icon) {
     applicationMessages().showMessage(qstringToAnsi(text), caption, icon, MessageButtons::Ok);
@@ -92,9 +135,19 @@ int removeAfterAsking(const fs::path& dataFile) {
 }  // namespace
 
 int runDeinstaller(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))) {
-        std::fputs(kUsage, argc == 2 ? stdout : stderr);
-        return argc == 2 ? kRemoved : kBadSettings;
+    const DeinstallerCommandLine commandLine = parseCommandLine(argc, argv);
+    switch (commandLine.action) {
+        case DeinstallerCommandLine::Action::Help:
+            std::fputs(kUsage, stdout);
+            return kRemoved;
+        case DeinstallerCommandLine::Action::Version:
+            std::fputs(versionLine("deinstaller").c_str(), stdout);
+            return kRemoved;
+        case DeinstallerCommandLine::Action::Error:
+            std::fprintf(stderr, "deinstaller: %s\nHilfe: deinstaller --help\n", commandLine.error.c_str());
+            return kBadSettings;
+        case DeinstallerCommandLine::Action::Remove:
+            break;
     }
     const UnattendedSetup unattended = unattendedSetupFromEnvironment();
     if (!unattended.error.empty()) {
@@ -106,12 +159,11 @@ int runDeinstaller(int argc, char** argv) {
         std::fprintf(stderr, "deinstaller: %s\n", problem->c_str());
         return kBadSettings;
     }
-    // The file name is taken as the bytes it was given, never converted.
-    std::optional<fs::path> dataFile;
-    if (argc == 2) {
-        dataFile = fs::path(argv[1]);
-    } else if (const std::optional<fs::path> folder = programFolder()) {
-        dataFile = *folder / "deinstall.dat";
+    std::optional<fs::path> dataFile = commandLine.dataFile;
+    if (!dataFile) {
+        if (const std::optional<fs::path> folder = programFolder()) {
+            dataFile = *folder / "deinstall.dat";
+        }
     }
     dropWindowlessPlatformNotes();
     QApplication app(argc, argv);

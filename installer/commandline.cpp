@@ -2,9 +2,13 @@
 
 #include <string_view>
 
+#include "platform/suite.h"
+
 namespace nirq {
 
-const char* const kInstallerUsage =
+namespace {
+
+constexpr const char* kUsage =
     "Aufruf: installer [--package PAKET]\n"
     "\n"
     "F\u00fchrt das Installationsskript eines Pakets aus: ohne Angabe das Paket setup.nqsp im Ordner\n"
@@ -28,11 +32,17 @@ const char* const kInstallerUsage =
     "ein Fehler das Skript beendete; 2 bei einem falschen Aufruf oder unbrauchbaren\n"
     "Einstellungen f\u00fcr einen unbeaufsichtigten Lauf.\n"
     "\n"
-    "Pakete baut nqsp, Skripte pr\u00fcft nqscript --check; siehe docs/packages.md und\n"
-    "docs/language.md.\n";
+    "Pakete baut nqsp, Skripte pr\u00fcft nqscript --check.\n";
+
+}  // namespace
+
+std::string installerUsage() {
+    return kUsage +
+           furtherReading({"README.md", "packages.md", "language.md"}, {"installer", "nqsp", "nqscript"});
+}
 
 std::string installerVersionText() {
-    return "Nirq-Installer " NIRQ_VERSION "\n";
+    return "Nirq-Installer " + std::string(suiteVersion()) + "\n";
 }
 
 InstallerCommandLine parseInstallerCommandLine(int argc, const char* const* argv) {

@@ -18,8 +18,8 @@ struct InstallerCommandLine {
 
 InstallerCommandLine parseInstallerCommandLine(int argc, const char* const* argv);
 
-// The usage that --help prints (UTF-8).
-extern const char* const kInstallerUsage;
+// The usage that --help prints (UTF-8), naming the documents where they are installed.
+std::string installerUsage();
 // What --version prints.
 std::string installerVersionText();
 

@@ -14,6 +14,7 @@
 #include "platform/filecontent.h"
 #include "platform/paths.h"
 #include "platform/systemerror.h"
+#include "platform/textjoin.h"
 #include "platform/textsplit.h"
 #include "script/script_error.h"
 
@@ -86,7 +87,7 @@ std::string joinedKey(const std::vector<std::string>& key) {
 
 // An optional text as one field: "-" for none, "+" and the text otherwise.
 std::string optionalField(const std::optional<std::string>& text) {
-    return text ? "+" + escaped(*text) : "-";
+    return text ? joined("+", escaped(*text)) : "-";
 }
 
 std::optional<std::string> optionalValue(std::string_view field) {

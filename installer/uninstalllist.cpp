@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/atomicfile.h"
+#include "platform/textjoin.h"
 
 namespace nirq {
 
@@ -21,7 +22,7 @@ UninstallList::Position UninstallList::firstLineEqualTo(const std::string& text)
 }
 
 void UninstallList::addLine(std::string_view section, std::string_view line) {
-    const std::string header = "[" + std::string(section) + "]";
+    const std::string header = joined("[", section, "]");
     headers_.erase(std::string(line));  // it may now be the first line of that text
     if (const Position found = firstLineEqualTo(header); found != lines_.end()) {
         lines_.emplace(std::next(found), line);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "codepage.h"
+#include "textjoin.h"
 
 namespace nirq {
 namespace {
@@ -33,7 +34,7 @@ std::string messageLine(std::string_view text, std::string_view caption) {
 }
 
 std::string messageLine(const QString& text, const QString& caption) {
-    return "[" + escapedUtf8(caption) + "] " + escapedUtf8(text);
+    return joined("[", escapedUtf8(caption), "] ", escapedUtf8(text));
 }
 
 }  // namespace nirq

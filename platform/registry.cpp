@@ -12,6 +12,7 @@
 #include "platform/filecontent.h"
 #include "platform/paths.h"
 #include "platform/systemerror.h"
+#include "platform/textjoin.h"
 #include "platform/textsplit.h"
 
 namespace nirq {
@@ -227,10 +228,12 @@ RegistryValuePath splitRegistryValuePath(std::string_view valuePath) {
     RegistryValuePath split;
     split.rootName = parts.front();
     split.root = registryRootNamed(split.rootName);
-    split.keyPath = "\\";
+    // "\" followed by the parts between root and value name, joined by "\".
+    std::string keyPath(1, '\\');
     for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
-        split.keyPath += (i > 1 ? "\\" : "") + std::string(parts[i]);
+        keyPath += joined(i > 1 ? "\\" : "", parts[i]);
     }
+    split.keyPath = std::move(keyPath);
     split.valueName = parts.back();
     return split;
 }

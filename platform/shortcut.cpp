@@ -7,6 +7,7 @@
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/textjoin.h"
 
 namespace nirq {
 namespace {
@@ -107,7 +108,7 @@ bool setLauncherValue(const std::filesystem::path& linkFile, std::string_view ke
             .toUtf8()
             .toStdString() +
         "\n";
-    const std::string prefix = "\n" + std::string(key) + "=";
+    const std::string prefix = joined("\n", key, "=");
     const std::size_t earlier = text.substr(0, end).find(prefix, group);
     if (earlier != std::string::npos) {
         const std::size_t start = earlier + 1;

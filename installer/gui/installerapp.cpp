@@ -78,7 +78,7 @@ int runInstaller(int argc, char** argv) {
     const InstallerCommandLine commandLine = parseInstallerCommandLine(argc, argv);
     switch (commandLine.action) {
         case InstallerCommandLine::Action::Help:
-            std::fputs(kInstallerUsage, stdout);
+            std::fputs(installerUsage().c_str(), stdout);
             return 0;
         case InstallerCommandLine::Action::Version:
             std::fputs(installerVersionText().c_str(), stdout);

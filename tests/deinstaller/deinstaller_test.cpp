@@ -23,11 +23,12 @@ struct Result {
 };
 
 Result runDeinstaller(const testing::InstallerRun& sandbox, const fs::path& program, QStringList arguments,
-                      const char* answer = "yes") {
+                      const char* answer = "yes", const fs::path& workingFolder = {}) {
     QProcessEnvironment environment = const_cast<testing::InstallerRun&>(sandbox).environment();
     environment.insert(QStringLiteral("NIRQ_ANSWER"), QString::fromLatin1(answer));
     QProcess process;
     process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
     process.start(QString::fromStdString(program.string()), arguments);
     Result result;
     if (!process.waitForFinished(30'000)) {
@@ -104,6 +105,49 @@ TEST(Deinstaller, UnreadableDataAndWrongSettingsAreReported) {
     result = runDeinstaller(sandbox, folder / "deinstaller", {}, "vielleicht");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.errors.find("NIRQ_ANSWER"), std::string::npos);
+}
+
+// Options it does not know, and a second file, are refused before anything is read or asked;
+// a file whose name begins with "-" stands after "--".
+TEST(Deinstaller, RefusesUnknownOptionsAndTakesFilesAfterTheEndOfOptions) {
+    testing::InstallerRun sandbox;
+    const fs::path folder = sandbox.home().root() / "programm";
+    fs::create_directories(folder);
+    const fs::path deinstaller = folder / "deinstaller";
+    fs::copy_file(NIRQ_DEINSTALLER_BINARY, deinstaller);
+    // Data that would remove a file of the sandbox if it were ever read.
+    const fs::path victim = folder / "bleibt.txt";
+    std::ofstream(victim) << "x";
+    std::ofstream(folder / "-x") << "[dateien]\r\n" << victim.string() << "\r\n";
+    std::ofstream(folder / "deinstall.dat") << "[dateien]\r\n" << victim.string() << "\r\n";
+
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } refused[] = {
+        {{QStringLiteral("-x")}, "\xE2\x80\x9E-x\xE2\x80\x9C"},
+        {{QStringLiteral("--force")}, "\xE2\x80\x9E--force\xE2\x80\x9C"},
+        {{QString::fromStdString((folder / "deinstall.dat").string()), QStringLiteral("--verbose")},
+         "--verbose"},
+        {{QString::fromStdString((folder / "deinstall.dat").string()), QStringLiteral("zweite.dat")},
+         "Nur eine"},
+    };
+    for (const auto& call : refused) {
+        const Result result = runDeinstaller(sandbox, deinstaller, call.arguments);
+        EXPECT_EQ(result.exitCode, 2) << call.error;
+        EXPECT_NE(result.errors.find(call.error), std::string::npos) << result.errors;
+        EXPECT_EQ(result.boxes, "") << call.error;
+    }
+    EXPECT_TRUE(fs::exists(victim));
+
+    const Result version = runDeinstaller(sandbox, deinstaller, {QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.boxes, "");
+
+    const Result result =
+        runDeinstaller(sandbox, deinstaller, {QStringLiteral("--"), QStringLiteral("-x")}, "yes", folder);
+    EXPECT_EQ(result.exitCode, 0) << result.errors << result.boxes;
+    EXPECT_FALSE(fs::exists(victim));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 // happened) or the file cannot be converted, 2 when the file cannot be read.
 //
 // nqscript --check [--strict] FILE... checks scripts without running them (check_command.h).
+// nqscript --help and --version answer and run nothing.
 #include <QString>
 #include <cstdio>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/codepage.h"
 #include "platform/consolemessages.h"
 #include "platform/messages.h"
+#include "platform/suite.h"
 #include "script/check/script_encoding.h"
 #include "script/error_lines.h"
 #include "script/interpreter.h"
@@ -54,13 +56,16 @@ constexpr const char* kUsage =
     "      \u201eDATEI:ZEILE:SPALTE: error|warning: TEXT\u201c. Status: 0 ohne Fehler, 1 bei einem\n"
     "      Fehler (mit --strict: bei jedem Fund), 2, wenn eine DATEI nicht lesbar ist.\n"
     "\n"
-    "  nqscript --help\n"
-    "      zeigt diese Hilfe.\n"
-    "\n"
-    "Die Sprache und die Funktionen des Installers beschreibt docs/language.md.\n";
+    "  nqscript --help | --version\n"
+    "      zeigt diese Hilfe oder die Version.\n"
+    "\n";
+
+std::string usage() {
+    return kUsage + nirq::furtherReading({"language.md"}, {"nqscript"});
+}
 
 int usageError(const char* message) {
-    std::fprintf(stderr, "nqscript: %s\n%s", message, kUsage);
+    std::fprintf(stderr, "nqscript: %s\n%s", message, usage().c_str());
     return 2;
 }
 
@@ -171,7 +176,11 @@ int runCheck(int argc, char** argv) {
 int main(int argc, char** argv) {
     const std::string_view first = argc > 1 ? argv[1] : "";
     if (first == "--help" || first == "-h") {
-        std::fputs(kUsage, stdout);
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::fputs(nirq::versionLine("nqscript").c_str(), stdout);
         return 0;
     }
     if (first == "--check") {

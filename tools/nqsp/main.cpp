@@ -1,9 +1,11 @@
 // nqsp: builds and inspects setup packages.
 #include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "commands.h"
+#include "platform/suite.h"
 
 namespace {
 
@@ -27,17 +29,22 @@ constexpr const char* kUsage =
     "  nqsp count PAKET PFAD        z\u00e4hlt Elemente (z. B. xml.binfiles.file)\n"
     "  nqsp extract PAKET ORDNER    packt jede eingebettete Datei unter ihrer Kennung aus\n"
     "  nqsp --help                  zeigt diese Hilfe\n"
+    "  nqsp --version               zeigt die Version\n"
     "\n"
     "Status: 0 bei Erfolg; 1 bei einem besch\u00e4digten oder fehlenden Paket, einem Pfad, der\n"
     "nichts bezeichnet (get), einer Datei, die nicht gelesen oder geschrieben werden kann, oder\n"
     "einem Fehler im Skript (mit --strict: einem Fund); 2 bei einem Aufruf, den nqsp nicht\n"
     "versteht. Scheitert build, wird kein Paket geschrieben; ein vorhandenes bleibt, wie es ist.\n"
-    "Mehr in docs/packages.md, die Skriptsprache in docs/language.md.\n";
+    "\n";
+
+std::string usage() {
+    return kUsage + nirq::furtherReading({"packages.md", "language.md"}, {"nqsp", "nqscript"});
+}
 
 constexpr int kUsageError = 2;
 
 int usageError(const std::string& message) {
-    std::cerr << "nqsp: " << message << "\n" << kUsage;
+    std::cerr << "nqsp: " << message << "\n" << usage();
     return kUsageError;
 }
 
@@ -88,7 +95,11 @@ int run(int argc, char** argv) {
     }
     const std::string_view command = argv[1];
     if (command == "-h" || command == "--help" || command == "help") {
-        std::cout << kUsage;
+        std::cout << usage();
+        return 0;
+    }
+    if (command == "--version") {
+        std::cout << nirq::versionLine("nqsp");
         return 0;
     }
     if (command == "build") {
