@@ -10,6 +10,7 @@
 #include "installer/installerexit.h"
 #include "installer/installfunctions.h"
 #include "installer/journal.h"
+#include "installer/runlog.h"
 #include "package/xmlerror.h"
 #include "platform/codepage.h"
 #include "platform/errormessage.h"
@@ -165,6 +166,9 @@ int InstallerHost::runMain() {
         tErgebnis result;
         CInterpreter1.CallFunction("main", CInterpreter1.GlobalScope(), result, "");
     } catch (const InstallerExit& exit) {
+        logRun("Ende", QStringLiteral("ExitInstaller(%1, %2)")
+                           .arg(exit.status())
+                           .arg(QLatin1String(exit.undo() ? "true" : "false")));
         installActions_.setJournal(nullptr);
         if (!exit.undo() || !rollbackWanted()) {
             journal.commit();
@@ -211,6 +215,7 @@ int InstallerHost::runMain() {
 void reportEndedRun(MessageSink& messages, const QString& text, int line) {
     QString shown = withRealFolders(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    logRun("Fehler", line > 0 ? QStringLiteral("Skriptzeile %1: %2").arg(line).arg(shown) : shown);
     if (line > 0) {
         std::fprintf(stderr, "installer: Skriptzeile %d: %s\n", line, shown.toUtf8().constData());
         messages.note(std::to_string(line), "Skriptzeile");

@@ -1,19 +1,51 @@
 #include "installer/installfunctions.h"
 
 #include <QString>
+#include <QStringList>
 
 #include "installer/hostcatalogue.h"
 #include "installer/installerexit.h"
+#include "installer/runlog.h"
 #include "platform/codepage.h"
 #include "script/script_error.h"
 
 namespace nirq {
+namespace {
+
+// The functions that change the system go into the run's log with their arguments before they
+// act; those that only ask do not.
+bool changesTheSystem(std::string_view name) {
+    return name == "InstallFile" || name == "createLink" || name.starts_with("SetLink") ||
+           name == "WriteRegistryString" || name == "ShellExecute" || name == "AddToUninstallData" ||
+           name == "SaveUninstallData";
+}
+
+std::function<void(HostCall&)> loggedAction(std::string_view name, std::function<void(HostCall&)> run) {
+    if (!changesTheSystem(name)) {
+        return run;
+    }
+    return [signature = findHostFunction(name), run = std::move(run)](HostCall& call) {
+        QStringList arguments;
+        for (const HostParameter& parameter : signature->parameters()) {
+            arguments << (parameter.type == ScriptType::Bool
+                              ? QString::fromLatin1(call.flag(parameter.name) ? "true" : "false")
+                              : QLatin1Char('\'') + ansiToQString(call.text(parameter.name)) +
+                                    QLatin1Char('\''));
+        }
+        logRun("Aktion",
+               QString::fromLatin1(signature->name.data(), static_cast<qsizetype>(signature->name.size())) +
+                   QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        run(call);
+    };
+}
+
+}  // namespace
 
 std::vector<HostFunction> installFunctions(InstallActions& actions) {
     InstallActions* a = &actions;
     std::vector<HostFunction> list;
     const auto add = [&list](std::string_view name, std::function<void(HostCall&)> run) {
-        list.push_back(catalogueFunction(name, std::move(run)));
+        list.push_back(catalogueFunction(name, loggedAction(name, std::move(run))));
     };
     add("InstallFile", [a](HostCall& call) {
         a->InstallFile(call.text("s1"), call.text("s2"));
@@ -64,10 +96,6 @@ std::vector<HostFunction> questionFunctions(MessageSink& messages) {
         call.returnBool(answer == MessageAnswer::Yes);
     })};
 }
-
-}  // namespace nirq
-
-namespace nirq {
 
 std::vector<HostFunction> exitFunctions() {
     return {catalogueFunction("ExitInstaller", [](HostCall& call) {

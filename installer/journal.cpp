@@ -1,4 +1,5 @@
 #include "installer/journal.h"
+#include "installer/runlog.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -190,10 +191,23 @@ void undo(const Entry& entry, bool afterKill, std::vector<std::string>& problems
     }
 }
 
+// One undo step as the run's log shows it: what kind of change, and where.
+QString undoStep(const Entry& entry) {
+    QString step = QString::fromStdString(entry[0]);
+    if (entry[0] == "registry" && entry.size() > 3) {
+        step += QLatin1Char(' ') + ansiToQString(unescaped(entry[2])) + QLatin1Char('\\') +
+                ansiToQString(unescaped(entry[3]));
+    } else if (entry.size() > 1) {
+        step += QLatin1Char(' ') + ansiToQString(displayPath(fs::path(unescaped(entry[1]))));
+    }
+    return step;
+}
+
 std::vector<std::string> undoAll(const std::vector<Entry>& entries, bool afterKill) {
     std::vector<std::string> problems;
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         if (!entry->empty()) {
+            logRun("R\u00fcckg\u00e4ngig", undoStep(*entry));
             undo(*entry, afterKill, problems);
         }
     }

@@ -108,7 +108,8 @@ void TForm1::Timer1Timer() {
         closeScriptWindows();
         // The text may name a folder that Windows-1252 cannot express: it is shown whole.
         const QString text = errorMessage(std::current_exception());
-        host_.messages().showText(text, "Fehler", MessageIcon::Error, MessageButtons::Ok);
+        host_.messages().showText(errorNote.isEmpty() ? text : text + QStringLiteral("\n\n") + errorNote,
+                                  "Fehler", MessageIcon::Error, MessageButtons::Ok);
         reportEndedRun(host_.messages(), text, host_.interpreter().statementLine());
         status = 1;
     }

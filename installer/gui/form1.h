@@ -32,6 +32,10 @@ public:
     // ended it. By default it ends the application's event loop with that status.
     std::function<void(int)> onFinished;
 
+    // A paragraph added to the box of an error that ended the run, such as where the run's log
+    // lies; empty (the default) adds nothing.
+    QString errorNote;
+
     // Whether the script's "main" is running (its windows may wait for an answer).
     bool scriptRunning() const { return scriptRunning_; }
 

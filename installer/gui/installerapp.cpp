@@ -1,17 +1,21 @@
 #include "installer/gui/installerapp.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "installer/commandline.h"
+#include "installer/runlog.h"
 #include "installer/unattendedinstall.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
 #include "platform/knownfolders.h"
 #include "platform/messagebox.h"
+#include "platform/suite.h"
 #include "platform/termination.h"
 #include "platform/unattended.h"
 
@@ -64,6 +68,33 @@ std::unique_ptr<QSocketNotifier> watchTermination(const TForm1& form) {
     return notifier;
 }
 
+// The package as the log names it: its file, its size and its SHA-256 digest, by which a package
+// can be told from another of the same name.
+QString packageIdentity(const std::filesystem::path& package) {
+    QFile file(QString::fromStdString(package.string()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("%1 (nicht lesbar: %2)").arg(file.fileName(), file.errorString());
+    }
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (!digest.addData(&file)) {
+        return QStringLiteral("%1 (nicht lesbar: %2)").arg(file.fileName(), file.errorString());
+    }
+    return QStringLiteral("%1, %2 Bytes, SHA-256 %3")
+        .arg(file.fileName())
+        .arg(file.size())
+        .arg(QString::fromLatin1(digest.result().toHex()));
+}
+
+// Ends the log with the run's status. A failed run without a person names its log on standard
+// error (a person reads it in the error box).
+int loggedStatus(int status, bool unattended) {
+    logRun("Status", QString::number(status));
+    if (status != 0 && unattended && !runLogFile().empty()) {
+        std::fprintf(stderr, "installer: Protokoll: %s\n", runLogFile().c_str());
+    }
+    return status;
+}
+
 }  // namespace
 
 Installer::Installer(std::filesystem::path package, MessageSink& messages, FolderChooser* folders,
@@ -110,12 +141,20 @@ int runInstaller(int argc, char** argv) {
     useGermanQtTexts();
 
     const ScopedApplicationMessages installed(unattended.sink.get());
+    const ScopedRunLog log(runLogPath(commandLine.log));
+    logRun("Start",
+           QStringLiteral("installer %1, %2")
+               .arg(QString::fromLatin1(suiteVersion().data(), static_cast<qsizetype>(suiteVersion().size())),
+                    QLatin1String(unattended.sink ? "unbeaufsichtigt" : "mit Fenstern")));
+    // Every box of the run, with its answer, goes into the log too.
+    LoggedMessages messages(applicationMessages());
 
     const std::optional<std::filesystem::path> package =
         commandLine.package ? commandLine.package : packageBesideProgram();
     if (!package) {
-        return finalStatus(1, unattended);
+        return loggedStatus(finalStatus(1, unattended), unattended.sink != nullptr);
     }
+    logRun("Paket", packageIdentity(*package));
     const bool unattendedRun = unattended.sink != nullptr;
     UnattendedInstall install = unattendedInstallFromEnvironment(applicationMessages(), unattendedRun);
     if (!install.error.empty()) {
@@ -123,19 +162,25 @@ int runInstaller(int argc, char** argv) {
         return 2;
     }
 
-    Installer installer(*package, applicationMessages(), install.folders.get(), unattendedRun,
+    Installer installer(*package, messages, install.folders.get(), unattendedRun,
                         install.clicks ? &*install.clicks : nullptr);
+    // A person is told in the error box where the log lies; a record of boxes keeps its texts
+    // as they are, and standard error names the log instead.
+    if (!runLogFile().empty() && !unattendedRun) {
+        installer.form.errorNote = QStringLiteral(u"Das Protokoll dieser Installation: %1")
+                                       .arg(QString::fromStdString(runLogFile().string()));
+    }
     const std::unique_ptr<QSocketNotifier> termination = watchTermination(installer.form);
     if (!installer.form.FormCreate()) {
-        return finalStatus(1, unattended);
+        return loggedStatus(finalStatus(1, unattended), unattendedRun);
     }
     installer.form.show();
     try {
-        return finalStatus(execApplication(), unattended);
+        return loggedStatus(finalStatus(execApplication(), unattended), unattendedRun);
     } catch (...) {
-        applicationMessages().showMessage(qstringToAnsi(errorMessage(std::current_exception())), "Fehler",
-                                          MessageIcon::Error, MessageButtons::Ok);
-        return finalStatus(1, unattended);
+        messages.showMessage(qstringToAnsi(errorMessage(std::current_exception())), "Fehler",
+                             MessageIcon::Error, MessageButtons::Ok);
+        return loggedStatus(finalStatus(1, unattended), unattendedRun);
     }
 }
 

@@ -166,6 +166,34 @@ TEST(InstallerTransaction, AFailedRunIsUndoneUnlessRollbackIsOff) {
     }
 }
 
+// The run's log tells what happened, in order: the start, the package with its digest, each
+// action with its target, the undo steps, the error box and its script line, the status; a run
+// without a person names its log on standard error.
+TEST(InstallerTransaction, TheLogOfAFailedRunTellsWhatHappenedInOrder) {
+    InstallerRun installer;
+    prepareOldState(installer);
+    installer.setPackage(makeSetupPackage(kFailingScript, {{"neu", std::string("neu")}}));
+    const testing::InstallerResult result = installer.run();
+    ASSERT_EQ(result.exitCode, 1);
+    const std::string log = readFile(installer.logFile());
+    const std::string firma = installer.drive("Programme/Firma").string();
+    std::size_t at = 0;
+    for (const std::string& expected :
+         {std::string(" Start: installer "), std::string(" Paket: "), std::string(", SHA-256 "),
+          std::string(" Aktion: InstallFile('xml.binfiles.file[1].bin', 'C:\\Programme\\Firma\\neu.txt')\n"),
+          std::string(" Aktion: WriteRegistryString('HKEY_CURRENT_USER\\Software\\Alt\\Wert', 'neu')\n"),
+          std::string(" Aktion: InstallFile('xml.binfiles.file[9].bin', "),
+          utf8(u8" Rückgängig: datei ") + firma + "/neu.txt\n", utf8(u8" Rückgängig: ordner ") + firma + "\n",
+          utf8(u8" Meldung: [Fehler] Das Installationspaket enthält unter"), std::string(" -> OK\n"),
+          std::string(" Fehler: Skriptzeile 9: "), std::string(" Status: 1\n")}) {
+        const std::size_t found = log.find(expected, at);
+        ASSERT_NE(found, std::string::npos) << "not after offset " << at << ": " << expected << "\n" << log;
+        at = found + expected.size();
+    }
+    EXPECT_NE(result.errors.find("installer: Protokoll: " + installer.logFile().string()), std::string::npos)
+        << result.errors;
+}
+
 // A large installation, for killing at many moments: 120 files in four folders, of which two
 // replace old files, 31 registry values, of which one replaces an old value, a link and the
 // uninstall data.
