@@ -233,7 +233,9 @@ bool InstallActions::SetLinkComment(std::string_view linkFile, std::string_view 
 }
 
 bool InstallActions::SetLinkCategories(std::string_view linkFile, std::string_view categories) {
+    // A ';' inside a string ends a script's statement, so scripts separate the names with ','.
     std::string list(categories);
+    std::replace(list.begin(), list.end(), ',', ';');
     if (!list.empty() && list.back() != ';') {
         list += ';';
     }

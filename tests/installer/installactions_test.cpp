@@ -233,8 +233,12 @@ TEST_F(InstallActionsTest, LinkCommentAndCategoriesRewriteTheLauncher) {
         << launcher;
     EXPECT_EQ(launcher.find("Link by Nirq"), std::string::npos);
     EXPECT_NE(launcher.find("\nCategories=Game;LogicGame;\n"), std::string::npos) << launcher;
+    // Scripts write commas: a ';' in a script's string ends the statement.
+    EXPECT_TRUE(actions_.SetLinkCategories("C:\\Menue\\Spiel.desktop", "Game,LogicGame,"));
+    EXPECT_EQ(readFile(drive("Menue/Spiel.desktop")), launcher);
 
-    for (const char* bad : {"", ";", "Game;;Logic", "Game,LogicGame", "Spiel\xE4;", "Game\nExec=rm"}) {
+    for (const char* bad :
+         {"", ";", ",", "Game;;Logic", "Game,,Logic", "Game LogicGame", "Spiel\xE4;", "Game\nExec=rm"}) {
         EXPECT_FALSE(actions_.SetLinkCategories("C:\\Menue\\Spiel.desktop", bad)) << bad;
     }
     EXPECT_FALSE(actions_.SetLinkComment("C:\\Menue\\Spiel.desktop", "zwei\nZeilen"));
