@@ -52,6 +52,26 @@ public:
         return false;
     }
 
+    // The name of the window that has the keyboard focus (or of its nearest named parent); empty
+    // when none has it. Keys pressed before a new window has the focus go elsewhere.
+    std::string focusedWindowName() {
+        std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+            xcb_get_input_focus_reply(connection_.get(), xcb_get_input_focus(connection_.get()), nullptr),
+            std::free);
+        xcb_window_t window = focus ? focus->focus : XCB_NONE;
+        while (window != XCB_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT && window != root()) {
+            std::string name = property(window, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
+            if (!name.empty()) {
+                return name;
+            }
+            std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+                xcb_query_tree_reply(connection_.get(), xcb_query_tree(connection_.get(), window), nullptr),
+                std::free);
+            window = tree ? tree->parent : XCB_NONE;
+        }
+        return {};
+    }
+
     // Waits (at most `seconds`) until `condition` holds, checking every 20 ms.
     static bool waitFor(const std::function<bool()>& condition, int seconds = 20) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
