@@ -489,7 +489,7 @@ void ScriptWindows::runStep(const ClickStep& step, bool& clicked) {
     }
     const KindOfControl kind = entry->ControlKind;
     if (step.text) {
-        const QString text = ansiToQString(*step.text);
+        const QString text = QString::fromStdString(*step.text);
         if (kind == KindOfControl::Edit) {
             static_cast<QLineEdit*>(control)->setText(text);
             return;
