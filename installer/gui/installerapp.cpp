@@ -72,6 +72,12 @@ std::unique_ptr<QSocketNotifier> watchTermination(const TForm1& form) {
 // can be told from another of the same name.
 QString packageIdentity(const std::filesystem::path& package) {
     QFile file(QString::fromStdString(package.string()));
+    // Only a regular file is read here: opening a named pipe would wait for a writer. Loading
+    // the package says what is wrong with anything else.
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(package, failed)) {
+        return QStringLiteral("%1 (keine gew\u00f6hnliche Datei)").arg(file.fileName());
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         return QStringLiteral("%1 (nicht lesbar: %2)").arg(file.fileName(), file.errorString());
     }
