@@ -19,6 +19,7 @@
 #include "platform/suite.h"
 #include "platform/systemerror.h"
 #include "platform/unattended.h"
+#include "platform/windowsystem.h"
 
 namespace nirq {
 namespace {
@@ -166,7 +167,9 @@ int runDeinstaller(int argc, char** argv) {
         }
     }
     dropWindowlessPlatformNotes();
+    WindowSystemStart starting("deinstaller", windowlessAdvice(unattended.sink != nullptr, "deinstaller"));
     QApplication app(argc, argv);
+    starting.started();
     useGermanQtTexts();
     const ScopedApplicationMessages installed(unattended.sink.get());
     int status = kFailed;

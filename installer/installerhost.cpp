@@ -108,6 +108,11 @@ InstallerHost::InstallerHost(MessageSink& messages)
     };
     // A script that loops without calling a host function notices the request as well.
     CInterpreter1.setInterruptionCheck(throwIfTerminationRequested);
+    // Pause keeps the windows still, as a sleep does, but not a request to end the run.
+    textFunctions_.setPause([](std::chrono::milliseconds duration) {
+        sleepUnlessTerminated(duration);
+        throwIfTerminationRequested();
+    });
 }
 
 void InstallerHost::addFunctions(std::vector<HostFunction> functions) {

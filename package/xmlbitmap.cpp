@@ -22,4 +22,14 @@ std::optional<QImage> GetBitmap(const TXML& xml, const TXMLNode* start, std::str
     return image;
 }
 
+std::optional<QSize> GetBitmapSize(const TXML& xml, const TXMLNode* start, std::string_view path) {
+    if (xml.FindAttribute(start, path) == nullptr) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<TXMLStream> content = xml.GetStream(start, path);
+    QImageReader reader(content.get(), "BMP");
+    const QSize size = reader.size();
+    return size.isValid() ? std::optional<QSize>(size) : std::nullopt;
+}
+
 }  // namespace nirq

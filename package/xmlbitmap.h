@@ -15,4 +15,9 @@ namespace nirq {
 // is no BMP file that can be read, and TXMLPathError for a non-integer occurrence index.
 std::optional<QImage> GetBitmap(const TXML& xml, const TXMLNode* start, std::string_view path);
 
+// The size that the addressed picture's header gives, read without decoding the picture, so that
+// a caller can refuse a picture too large before its memory is taken; std::nullopt if the path
+// names no attribute or the header tells no size.
+std::optional<QSize> GetBitmapSize(const TXML& xml, const TXMLNode* start, std::string_view path);
+
 }  // namespace nirq

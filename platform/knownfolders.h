@@ -5,11 +5,26 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace nirq {
 
-// The XDG desktop folder (~/Desktop or what user-dirs.dirs names).
+// These names come from the system as bytes (HOME, the XDG variables, user-dirs.dirs) and are
+// kept byte for byte, also where they are no UTF-8.
+
+// $HOME; "/" when it is not set.
+std::filesystem::path homeFolder();
+
+// The XDG desktop folder: what XDG_DESKTOP_DIR in $XDG_CONFIG_HOME/user-dirs.dirs names
+// ("$HOME/Schreibtisch" or an absolute path), else ~/Desktop.
 std::filesystem::path desktopFolder();
+
+// The folder that the text of a user-dirs.dirs file gives for `key` ("XDG_DESKTOP_DIR"), with
+// "$HOME" standing for `home`; the last line of the key counts, as when the shell reads the
+// file. nullopt when no line gives a usable folder. Comments, other keys and values that are
+// neither "$HOME/..." nor absolute are passed over.
+std::optional<std::filesystem::path> userDirFromText(std::string_view text, std::string_view key,
+                                                     const std::filesystem::path& home);
 
 // The XDG applications folder ($XDG_DATA_HOME/applications, ~/.local/share/applications),
 // where desktop menus find launcher files: the start menu's programs folder.

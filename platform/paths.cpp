@@ -1,6 +1,7 @@
 #include "paths.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
@@ -158,6 +159,46 @@ std::string displayPath(const std::filesystem::path& path) {
     const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     return qstringToAnsi(
         decoder.hasError() ? QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())) : text);
+}
+
+std::optional<std::filesystem::path> existingPathShownAs(const QString& shown) {
+    namespace fs = std::filesystem;
+    // A name that shows U+FFFD may stand for bytes that are no UTF-8, or hold U+FFFD itself: only
+    // the folder's entries tell which.
+    const QChar replacement(0xFFFD);
+    std::error_code failed;
+    const fs::path exact(QFile::encodeName(shown).toStdString());
+    if (!shown.contains(replacement) && fs::exists(exact, failed)) {
+        return exact;
+    }
+    if (!shown.startsWith(QLatin1Char('/'))) {
+        return std::nullopt;
+    }
+    fs::path found("/");
+    for (const QString& name : shown.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (fs::path next = found / QFile::encodeName(name).toStdString();
+            !name.contains(replacement) && fs::exists(next, failed)) {
+            found = std::move(next);
+            continue;
+        }
+        std::optional<fs::path> match;
+        for (fs::directory_iterator entry(found, failed), end; !failed && entry != end;
+             entry.increment(failed)) {
+            const std::string bytes = entry->path().filename().native();
+            if (QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))) != name) {
+                continue;
+            }
+            if (match) {
+                return std::nullopt;  // two names that look alike: neither is surely the one meant
+            }
+            match = entry->path();
+        }
+        if (!match) {
+            return std::nullopt;
+        }
+        found = std::move(*match);
+    }
+    return found;
 }
 
 }  // namespace nirq

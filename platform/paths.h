@@ -3,9 +3,12 @@
 // only through nativePath: a drive letter maps to the folder drive_<letter> inside the prefix.
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+class QString;
 
 namespace nirq {
 
@@ -48,5 +51,11 @@ std::string scriptFolderFromNative(const std::filesystem::path& folder);
 // A native path for showing in a message, in Windows-1252; characters it cannot show become
 // "?". Never for a path that is used.
 std::string displayPath(const std::filesystem::path& path);
+
+// The existing absolute path that Qt shows as `shown`, as the bytes of its names. Qt reads a name
+// whose bytes are no UTF-8 with U+FFFD in their place and cannot write it back; such a name is
+// found again as the one entry of its folder that Qt reads the same. nullopt when a name is not
+// there or two entries read the same.
+std::optional<std::filesystem::path> existingPathShownAs(const QString& shown);
 
 }  // namespace nirq

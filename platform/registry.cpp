@@ -10,6 +10,7 @@
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/filecontent.h"
+#include "platform/knownfolders.h"
 #include "platform/paths.h"
 #include "platform/systemerror.h"
 #include "platform/textjoin.h"
@@ -32,11 +33,6 @@ void setError(std::string* error, std::string text) {
     if (error) {
         *error = std::move(text);
     }
-}
-
-std::filesystem::path homeFolder() {
-    const char* home = std::getenv("HOME");
-    return home && *home ? std::filesystem::path(home) : std::filesystem::path("/");
 }
 
 RegistryHive seededLocalMachine() {

@@ -1,8 +1,10 @@
 #include "platform/termination.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -55,6 +57,21 @@ void drainTerminationWakeups() {
     char buffer[64];
     while (wakeRead >= 0 && ::read(wakeRead, buffer, sizeof buffer) > 0) {
     }
+}
+
+bool sleepUnlessTerminated(std::chrono::milliseconds duration) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + duration;
+    while (terminationSignal() == 0) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            return true;
+        }
+        // Without the handlers the descriptor is -1, which poll skips: a plain sleep.
+        pollfd wake{wakeRead, POLLIN, 0};
+        ::poll(&wake, 1, static_cast<int>(std::min<decltype(left)>(left, 1 << 30)));
+    }
+    return false;
 }
 
 }  // namespace nirq

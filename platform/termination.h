@@ -4,6 +4,8 @@
 // can undo what it did instead of dying half-way. Without catchTerminationSignals the signals
 // end the process as usual.
 
+#include <chrono>
+
 namespace nirq {
 
 // Installs the handlers. Call once, before the event loop starts.
@@ -16,5 +18,10 @@ int terminationSignal();
 // it empty with drainTerminationWakeups); -1 before catchTerminationSignals.
 int terminationWakeDescriptor();
 void drainTerminationWakeups();
+
+// Sleeps for `duration`, but returns as soon as SIGTERM or SIGINT arrives or has arrived, so that
+// a long wait never keeps a request to end waiting. True when the whole duration passed. Leaves
+// the wake descriptor readable for the event loop.
+bool sleepUnlessTerminated(std::chrono::milliseconds duration);
 
 }  // namespace nirq

@@ -1,9 +1,6 @@
 #include "platform/unattended.h"
 
-#include <xcb/xcb.h>
-
 #include <QString>
-#include <QtGlobal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -84,90 +81,6 @@ UnattendedSetup unattendedSetupFromEnvironment() {
     setup.sink = std::make_unique<RecordingMessageSink>(
         file, answer == QStringLiteral("yes") ? MessageAnswer::Yes : MessageAnswer::No);
     return setup;
-}
-
-namespace {
-
-bool isSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
-
-QString requestedPlatform() {
-    return QString::fromLocal8Bit(std::getenv("QT_QPA_PLATFORM")).trimmed();
-}
-
-// Whether the X server that DISPLAY names takes a connection. Qt ends the process when it
-// does not, so the programs ask first when X is the only window system on offer.
-bool xDisplayUnreachable(const QString& platform) {
-    if (!(platform.isEmpty() || platform == QStringLiteral("xcb")) || !isSet("DISPLAY") ||
-        isSet("WAYLAND_DISPLAY")) {
-        return false;
-    }
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool failed = xcb_connection_has_error(connection) != 0;
-    xcb_disconnect(connection);
-    return failed;
-}
-
-}  // namespace
-
-std::optional<std::string> missingDisplay() {
-    const QString platform = requestedPlatform();
-    if (platform.isEmpty() && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
-        return QStringLiteral(u"Es gibt keinen Bildschirm (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt)")
-            .toStdString();
-    }
-    if (xDisplayUnreachable(platform)) {
-        return QStringLiteral(u"Der Bildschirm DISPLAY=%1 ist nicht erreichbar")
-            .arg(QString::fromLocal8Bit(std::getenv("DISPLAY")))
-            .toStdString();
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> settleWindowSystem(bool unattended, const char* program) {
-    const QString platform = requestedPlatform();
-    if (unattended) {
-        if (platform.isEmpty() && missingDisplay()) {
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        }
-        return std::nullopt;
-    }
-    QString why;
-    if (platform.startsWith(QStringLiteral("offscreen")) || platform.startsWith(QStringLiteral("minimal"))) {
-        why = QStringLiteral(u"Mit QT_QPA_PLATFORM=%1 zeigt %2 keine Fenster")
-                  .arg(platform, QString::fromUtf8(program));
-    } else if (const std::optional<std::string> missing = missingDisplay()) {
-        why = QString::fromStdString(*missing);
-    } else {
-        return std::nullopt;
-    }
-    return (why + QStringLiteral(u", und niemand k\u00F6nnte die Fragen beantworten.\n"
-                                 u"F\u00FCr einen Lauf ohne Bildschirm werden die Meldungen in eine Datei "
-                                 u"geschrieben und Fragen von selbst beantwortet:\n"
-                                 u"  NIRQ_MESSAGES=/pfad/meldungen.txt NIRQ_ANSWER=yes %1")
-                      .arg(QString::fromUtf8(program)))
-        .toStdString();
-}
-
-namespace {
-
-QtMessageHandler handlerBeforeFilter = nullptr;
-
-void dropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support "))) {
-        return;
-    }
-    handlerBeforeFilter(type, context, message);
-}
-
-}  // namespace
-
-void dropWindowlessPlatformNotes() {
-    if (handlerBeforeFilter == nullptr) {
-        handlerBeforeFilter = qInstallMessageHandler(dropPlatformNotes);
-    }
 }
 
 }  // namespace nirq

@@ -56,23 +56,4 @@ struct UnattendedSetup {
 // Reads NIRQ_MESSAGES and NIRQ_ANSWER.
 UnattendedSetup unattendedSetupFromEnvironment();
 
-// Settles where windows go, before the application object is made (Qt ends the process when
-// it finds no display). Without a display (neither DISPLAY nor WAYLAND_DISPLAY, or an X display
-// that takes no connection) and without QT_QPA_PLATFORM, an unattended run goes offscreen. A run
-// with boxes that no one could see (no display, an X display that cannot be reached, or
-// QT_QPA_PLATFORM "offscreen" or "minimal") would wait forever: then the text for
-// standard error (UTF-8), which says how to run unattended. `program` names the program there.
-std::optional<std::string> settleWindowSystem(bool unattended, const char* program);
-
-// Why no window could be shown, for standard error (UTF-8): without QT_QPA_PLATFORM there is
-// no display, or the X display that DISPLAY names takes no connection (when Wayland is not on
-// offer). Empty when windows can be shown, as far as can be known before Qt starts.
-std::optional<std::string> missingDisplay();
-
-// The windowless platforms note, window by window, that they cannot raise a window or pass on
-// its size hints ("This plugin does not support raise()"). That holds for every window there and
-// tells the reader of an unattended run nothing, so these notes are dropped; every other message
-// goes on to the handler that was in place. Called before the application object is made.
-void dropWindowlessPlatformNotes();
-
 }  // namespace nirq

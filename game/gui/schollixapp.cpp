@@ -19,6 +19,7 @@
 #include "platform/handlerguard.h"
 #include "platform/messagebox.h"
 #include "platform/unattended.h"
+#include "platform/windowsystem.h"
 
 namespace nirq {
 
@@ -103,7 +104,9 @@ int runSchollix(int argc, char** argv) {
         return 2;
     }
     dropWindowlessPlatformNotes();
+    WindowSystemStart starting("schollix", ".");
     QApplication app(argc, argv);
+    starting.started();
     const std::optional<Optionen> optionen = OptionenLesen(argc, argv);
     if (!optionen) {
         return 2;

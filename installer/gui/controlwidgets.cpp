@@ -53,7 +53,7 @@ ScriptForm::ScriptForm(QWidget* owner, std::string name) : QWidget(owner), name_
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setFixedSize(320, 240);
+    setFixedSize(kNewFormSize);
     setAccessibleRole(*this, QAccessible::Dialog);
 }
 
@@ -156,12 +156,12 @@ void fitLabel(QLabel& label) {
 }
 
 QPixmap placeholderPicture() {
-    QPixmap picture(50, 50);
+    QPixmap picture(kPlaceholderSize);
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.setPen(Qt::black);
     painter.setBrush(QColor(0, 255, 0));
-    painter.drawRect(0, 0, 49, 49);
+    painter.drawRect(0, 0, kPlaceholderSize.width() - 1, kPlaceholderSize.height() - 1);
     return picture;
 }
 

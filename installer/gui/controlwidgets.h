@@ -12,6 +12,10 @@ class QLineEdit;
 
 namespace nirq {
 
+// The client area of a new form, and the size of a new image's picture.
+inline constexpr QSize kNewFormSize(320, 240);
+inline constexpr QSize kPlaceholderSize(50, 50);
+
 // A script's form: a window with a fixed border, the system menu and a minimise button.
 //
 // At the keyboard it acts as a dialog does: the focus starts on the first control that takes it

@@ -1,7 +1,6 @@
 #include "installer/gui/form1.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -77,11 +76,16 @@ void TForm1::showError(std::string_view text) {
 }
 
 std::optional<std::string> TForm1::chooseFolder() {
-    if (!NQOrdnerDialog1.Execute()) {
-        return std::nullopt;
+    while (NQOrdnerDialog1.Execute()) {
+        // Exactly, or through a bound drive letter: never a changed path.
+        if (const std::optional<std::filesystem::path> folder = NQOrdnerDialog1.NativeDirectory()) {
+            return scriptFolderFromNative(*folder);
+        }
+        showError(qstringToAnsi(QStringLiteral(u"Der Ordner \u201E%1\u201C l\u00E4sst sich nicht eindeutig "
+                                               u"finden. Bitte w\u00E4hlen Sie ihn noch einmal.")
+                                    .arg(NQOrdnerDialog1.Directory)));
     }
-    // Exactly, or through a bound drive letter: never a changed path.
-    return scriptFolderFromNative(QFile::encodeName(NQOrdnerDialog1.Directory).toStdString());
+    return std::nullopt;
 }
 
 // The script's forms are windows owned by this one.

@@ -18,6 +18,7 @@
 #include "platform/suite.h"
 #include "platform/termination.h"
 #include "platform/unattended.h"
+#include "platform/windowsystem.h"
 
 namespace nirq {
 
@@ -139,7 +140,9 @@ int runInstaller(int argc, char** argv) {
     // SIGTERM and SIGINT end the run at its next host function, which undoes the run.
     catchTerminationSignals();
     dropWindowlessPlatformNotes();
+    WindowSystemStart starting("installer", windowlessAdvice(unattended.sink != nullptr, "installer"));
     QApplication app(argc, argv);
+    starting.started();
     // The script's windows end the run, not the last closed window.
     QApplication::setQuitOnLastWindowClosed(false);
 

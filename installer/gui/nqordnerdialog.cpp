@@ -20,6 +20,7 @@
 #include "pictures/pictures.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
+#include "platform/paths.h"
 #include "widgets/accessibility.h"
 #include "widgets/label90.h"
 #include "widgets/nqbutton.h"
@@ -422,6 +423,10 @@ bool TNQOrdnerDialog::Execute() {
         Directory = window.folder;
     }
     return window.confirmed;
+}
+
+std::optional<std::filesystem::path> TNQOrdnerDialog::NativeDirectory() const {
+    return existingPathShownAs(Directory);
 }
 
 }  // namespace nirq

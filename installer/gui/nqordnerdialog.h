@@ -9,6 +9,8 @@
 // controls carry object names too (tests find them by these).
 
 #include <QString>
+#include <filesystem>
+#include <optional>
 
 #include "platform/messages.h"
 
@@ -32,6 +34,11 @@ public:
     // Runs the dialog modally; true when the user confirmed with "Okay", and then Directory
     // holds the chosen folder. On cancel Directory keeps its value.
     bool Execute();
+
+    // Directory as the file system names it: the bytes of the folder, also where a name is no
+    // UTF-8 and Directory shows U+FFFD for it; nullopt when that folder cannot be told (it is
+    // gone, or two names look alike).
+    std::optional<std::filesystem::path> NativeDirectory() const;
 
 private:
     MessageSink& messages_;

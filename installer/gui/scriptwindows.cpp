@@ -115,7 +115,22 @@ QWidget* ScriptWindows::control(std::string_view name) {
     return entry ? widgetOf(*entry) : nullptr;
 }
 
+WindowUse ScriptWindows::windowUse() {
+    WindowUse use;
+    for (int32_t n = 1; n <= table_.ControlCount(); ++n) {
+        const TControlEntry& entry = table_.entry(n);
+        if (const QWidget* control = widgetOf(entry)) {
+            use += useOf(*control, entry.ControlKind);
+        }
+    }
+    return use;
+}
+
 void ScriptWindows::create(std::string_view name, KindOfControl kind, bool password) {
+    const QSize picture = kind == KindOfControl::Form    ? kNewFormSize
+                          : kind == KindOfControl::Image ? kPlaceholderSize
+                                                         : QSize(0, 0);
+    requireRoom(windowUse(), {}, {int64_t{picture.width()} * picture.height(), 0});
     const int32_t n = table_.AllocateControlEntry();
     if (n == 0) {
         host_.messages().showMessage(
@@ -295,6 +310,9 @@ void ScriptWindows::setCaption(std::string_view name, std::string_view caption) 
         return;
     }
     QWidget* control = widgetOf(*entry);
+    // Measured before the text is converted or laid out, which takes long for a huge one.
+    requireRoom(windowUse(), {0, captionTextOf(*control, entry->ControlKind)},
+                {0, static_cast<int64_t>(caption.size())});
     const QString text = shownText(caption);
     switch (entry->ControlKind) {
         case K::Form:
@@ -367,25 +385,48 @@ void ScriptWindows::setChecked(std::string_view name, bool checked) {
 }
 
 void ScriptWindows::setPicture(std::string_view name, std::string_view identifier) {
+    const std::vector<TControlEntry*> images = every(name, {KindOfControl::Image});
     const TXML& package = host_.package();
-    for (TControlEntry* entry : every(name, {KindOfControl::Image})) {
+    std::optional<QImage> picture;
+    if (const std::optional<std::string> path = pictureFile(identifier); path && !images.empty()) {
+        // Each image holds its own copy. The header tells the size before the memory is taken.
+        WindowUse released;
+        for (TControlEntry* entry : images) {
+            released += {useOf(*widgetOf(*entry), KindOfControl::Image).pixels, 0};
+        }
+        const auto makeRoomFor = [&](QSize size) {
+            requireRoom(windowUse(), released,
+                        {int64_t{size.width()} * size.height() * static_cast<int64_t>(images.size()), 0});
+        };
+        makeRoomFor(GetBitmapSize(package, package.Root(), *path).value_or(QSize(0, 0)));
+        picture = GetBitmap(package, package.Root(), *path);
+        if (picture) {
+            makeRoomFor(picture->size());
+        }
+    }
+    for (TControlEntry* entry : images) {
         auto* image = static_cast<QLabel*>(widgetOf(*entry));
-        const int files = package.CountElements(package.Root(), "xml.binfiles.file");
-        for (int u = 1; u <= files; ++u) {
-            const std::string index = std::to_string(u);
-            if (package.GetText(package.Root(), "xml.binfiles.file[" + index + "].id") == identifier) {
-                if (const std::optional<QImage> picture =
-                        GetBitmap(package, package.Root(), "xml.binfiles.file[" + index + "].bin")) {
-                    image->setPixmap(QPixmap::fromImage(*picture));
-                }
-                break;
-            }
+        if (picture) {
+            image->setPixmap(QPixmap::fromImage(*picture));
         }
         image->resize(image->pixmap().size());  // automatic sizing
         if (QWidget* parent = image->parentWidget()) {
             alignChildren(*parent);
         }
     }
+}
+
+// The package path of the first file with that identifier.
+std::optional<std::string> ScriptWindows::pictureFile(std::string_view identifier) const {
+    const TXML& package = host_.package();
+    const int files = package.CountElements(package.Root(), "xml.binfiles.file");
+    for (int u = 1; u <= files; ++u) {
+        const std::string index = std::to_string(u);
+        if (package.GetText(package.Root(), "xml.binfiles.file[" + index + "].id") == identifier) {
+            return "xml.binfiles.file[" + index + "].bin";
+        }
+    }
+    return std::nullopt;
 }
 
 std::string ScriptWindows::currentItem(std::string_view name) {

@@ -10,12 +10,14 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "installer/clickscript.h"
 #include "installer/controltable.h"
+#include "installer/gui/windowbudget.h"
 #include "installer/installerhost.h"
 
 namespace nirq {
@@ -56,10 +58,14 @@ private:
     TControlEntry* first(std::string_view name, std::initializer_list<KindOfControl> kinds);
     std::vector<TControlEntry*> every(std::string_view name, std::initializer_list<KindOfControl> kinds);
 
+    // What all windows and controls hold now, against their budget (windowbudget.h).
+    WindowUse windowUse();
+
     void setCaption(std::string_view name, std::string_view caption);
     void setParent(std::string_view child, std::string_view parent);
     void setChecked(std::string_view name, bool checked);
     void setPicture(std::string_view name, std::string_view identifier);
+    std::optional<std::string> pictureFile(std::string_view identifier) const;
     std::string currentItem(std::string_view name);
     void showForm(std::string_view name, bool modal);
     void freeControl(std::string_view name);

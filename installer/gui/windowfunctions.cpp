@@ -85,6 +85,8 @@ std::vector<HostFunction> ScriptWindows::functions() {
         auto* control = static_cast<QWidget*>(entry->Control.data());
         const QSize size(sizeOf(call.integer("x")), sizeOf(call.integer("y")));
         if (entry->ControlKind == K::Form) {
+            requireRoom(windowUse(), {useOf(*control, K::Form).pixels, 0},
+                        {int64_t{size.width()} * size.height(), 0});
             control->setFixedSize(size);
         } else {
             control->resize(size);
@@ -171,7 +173,11 @@ std::vector<HostFunction> ScriptWindows::functions() {
     });
     add("SetURL", [this](HostCall& call) {
         if (TControlEntry* entry = first(call.text("s1"), {K::HyperLink})) {
-            static_cast<THyperLink*>(entry->Control.data())->setURL(ExpandLineBreaks(call.text("s2")));
+            auto* link = static_cast<THyperLink*>(entry->Control.data());
+            std::string address = ExpandLineBreaks(call.text("s2"));
+            requireRoom(windowUse(), {0, static_cast<int64_t>(link->URL().size())},
+                        {0, static_cast<int64_t>(address.size())});
+            link->setURL(std::move(address));
         }
     });
     add("SetParent", [this](HostCall& call) { setParent(call.text("s1"), call.text("s2")); });
@@ -189,13 +195,22 @@ std::vector<HostFunction> ScriptWindows::functions() {
         }
     });
     add("SetListBoxArray", [this](HostCall& call) {
-        QStringList items;
+        // Each list box gets its own entries; they are measured before they are made.
+        const std::vector<TControlEntry*> lists = every(call.text("s1"), {K::ListBox});
+        const WindowUse now = windowUse();
+        std::vector<std::string> texts;
+        int64_t added = 0;
         const int32_t count = call.interpreter.ArrayLength(call.stack, "a1");
         for (int32_t i = 1; i <= count; ++i) {
-            items.append(
-                ansiToQString(BlockToString(call.interpreter.ReadVariable(call.stack, "a1", i).stringValue)));
+            texts.push_back(BlockToString(call.interpreter.ReadVariable(call.stack, "a1", i).stringValue));
+            added += static_cast<int64_t>(texts.back().size()) + kListEntryText;
+            requireRoom(now, {}, {0, added * static_cast<int64_t>(lists.size())});
         }
-        for (TControlEntry* entry : every(call.text("s1"), {K::ListBox})) {
+        QStringList items;
+        for (const std::string& text : texts) {
+            items.append(ansiToQString(text));
+        }
+        for (TControlEntry* entry : lists) {
             static_cast<QListWidget*>(entry->Control.data())->addItems(items);
         }
     });

@@ -7,11 +7,12 @@
 #include <QLabel>
 #include <QTest>
 
-#include "installer/hostcatalogue.h"
 #include "installer/gui/installerapp.h"
+#include "installer/hostcatalogue.h"
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
 #include "packagefile.h"
+#include "platform/paths.h"
 #include "script/engine.h"
 #include "steps.h"
 #include "support/boxrecorder.h"
@@ -103,6 +104,47 @@ TEST_F(Form1Test, AnErrorInAClickFunctionClosesEveryWindowAndEndsTheRun) {
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].caption, "Fehler");
     EXPECT_EQ(boxes_.boxes[0].icon, MessageIcon::Error);
+}
+
+// The folder dialog shows a name that is no UTF-8 with U+FFFD; the script gets the folder itself,
+// through the drive letter bound to its bytes. Where two names look alike, a box says so and the
+// dialog asks again.
+TEST_F(Form1Test, TheFolderDialogAnswersAFolderNamedInLatin1ByItsBytes) {
+    fs::create_directories(home_.root() / "M\xFCller");
+    fs::create_directories(home_.root() / "a\xE4");
+    fs::create_directories(home_.root() / "a\xF6");
+    const fs::path before = fs::current_path();
+    InstallerHost host(boxes_);
+    TForm1 form(home_.root() / "setup.nqsp", host);
+    const auto okay = [] {
+        QTest::mouseClick(testing::topLevel("NQOrdnerDialog")->findChild<QWidget*>(QStringLiteral("Okay")),
+                          Qt::LeftButton);
+    };
+    const auto cancel = [] {
+        QTest::mouseClick(testing::topLevel("NQOrdnerDialog")->findChild<QWidget*>(QStringLiteral("Abbruch")),
+                          Qt::LeftButton);
+    };
+    const auto shown = [] { return testing::topLevel("NQOrdnerDialog") != nullptr; };
+
+    fs::current_path(home_.root() / "M\xFCller");  // the dialog starts in the current folder
+    {
+        testing::Steps steps;
+        steps.add(shown, okay);
+        EXPECT_EQ(form.chooseFolder(), "Z:\\");
+    }
+    EXPECT_EQ(nativePath("Z:\\x"), home_.root() / "M\xFCller/x");
+    EXPECT_TRUE(boxes_.boxes.empty());
+
+    fs::current_path(home_.root() / "a\xE4");
+    {
+        testing::Steps steps;
+        steps.add(shown, okay);
+        steps.add(shown, cancel);
+        EXPECT_EQ(form.chooseFolder(), std::nullopt);
+    }
+    fs::current_path(before);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_NE(boxes_.boxes[0].text.find("nicht eindeutig"), std::string::npos) << boxes_.boxes[0];
 }
 
 }  // namespace

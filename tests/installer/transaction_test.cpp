@@ -109,6 +109,45 @@ TEST(InstallerRunChecks, AFolderNoLetterIsLeftForIsNamedWholeInTheErrorBox) {
     EXPECT_EQ(result.boxes.find('?'), std::string::npos) << result.boxes;
 }
 
+// A home folder whose name is Latin-1, not UTF-8: the desktop and the folder the dialog answers
+// are that very folder, reached through one drive letter, and no look-alike folder is made.
+TEST(InstallerRunChecks, ALatin1HomeFolderIsKeptByteForByte) {
+    InstallerRun installer;
+    const fs::path home = installer.home().root() / "M\xFCller";
+    fs::create_directories(home / "Spiele");
+    // QProcessEnvironment takes new values as text, which cannot carry these bytes; the test's
+    // own environment passes them on unchanged (the sandbox restores it).
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("NIRQ_FOLDER", (home / "Spiele").c_str(), 1);
+    installer.environment() = QProcessEnvironment::systemEnvironment();
+    installer.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    installer.environment().insert(QStringLiteral("NIRQ_MESSAGES"),
+                                   QString::fromStdString(installer.boxFile().string()));
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+        installer.environment().remove(QString::fromLatin1(name));
+    }
+    installer.setPackage(makeSetupPackage(R"(
+main() {
+  InstallFile('xml.binfiles.file[1].bin', getDesktopDir() + '\liesmich.txt');
+  InstallFile('xml.binfiles.file[1].bin', ShowFolderDialog() + 'spiel.txt');
+  print(getDesktopDir());
+}
+)",
+                                          {{"liesmich", std::string("Hallo")}}));
+    const testing::InstallerResult result = installer.run();
+    ::unsetenv("NIRQ_FOLDER");
+    ASSERT_EQ(result.exitCode, 0) << result.boxes << result.errors;
+    EXPECT_EQ(result.boxes, "[Ordner] Z:\\Spiele\\\n[Ausgabe] Z:\\Desktop\n");
+    EXPECT_EQ(readFile(home / "Desktop/liesmich.txt"), "Hallo");
+    EXPECT_EQ(readFile(home / "Spiele/spiel.txt"), "Hallo");
+    EXPECT_NE(readFile(installer.home().prefix() / "drives.txt")
+                  .find("Z:=" + installer.home().root().string() + "/M\\xFCller\n"),
+              std::string::npos);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(installer.home().root())) {
+        EXPECT_EQ(entry.path().filename().string().find("\xEF\xBF\xBD"), std::string::npos) << entry.path();
+    }
+}
+
 const std::string kFailingScript = R"(
 main() {
   InstallFile('xml.binfiles.file[1].bin', 'C:\Programme\Firma\neu.txt');
@@ -361,6 +400,41 @@ main() {
     EXPECT_NE(result.boxes.find("SIGTERM"), std::string::npos) << result.boxes;
     const FileTree after = testing::fileTree(installer.home().prefix(), installer.home().root());
     EXPECT_EQ(after, before) << testing::treeDifference(before, after);
+}
+
+// The longest Pause ends at once when the signal comes, and the run is undone like any other.
+TEST(InstallerTransaction, ASignalEndsAPauseAndTheRun) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
+        InstallerRun installer;
+        prepareOldState(installer);
+        installer.setPackage(makeSetupPackage(R"(
+main() {
+  InstallFile('xml.binfiles.file[1].bin', 'C:\Programme\alt.txt');
+  print('wartet');
+  Pause(2147483647);
+  print('weiter');
+}
+)",
+                                              {{"neu", std::string("neu")}}));
+        const FileTree before = testing::fileTree(installer.home().prefix(), installer.home().root());
+        const std::unique_ptr<QProcess> process = installer.start();
+        // Signalled once the Pause is reached or about to be: either way it must not wait.
+        while (readFile(installer.boxFile()).find("wartet") == std::string::npos &&
+               !process->waitForFinished(0)) {
+            QThread::usleep(200);
+        }
+        ASSERT_EQ(process->state(), QProcess::Running) << name << installer.finish(*process).boxes;
+        ::kill(static_cast<pid_t>(process->processId()), signal);
+        const testing::InstallerResult result = installer.finish(*process, 20'000);
+        EXPECT_EQ(result.exitCode, 1) << name << result.errors;
+        EXPECT_EQ(result.boxes,
+                  utf8(u8"[Ausgabe] wartet\n[Fehler] Die Installation wurde abgebrochen (") + name +
+                      utf8(u8").\\r\\rAlle Änderungen dieser Installation wurden rückgängig gemacht.\n"
+                           u8"[Skriptzeile] 5\n"));
+        const FileTree after = testing::fileTree(installer.home().prefix(), installer.home().root());
+        EXPECT_EQ(after, before) << name << testing::treeDifference(before, after);
+    }
 }
 
 TEST(InstallerTransaction, InstallersAtOnceLoseNoRegistryValue) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -106,6 +108,36 @@ TEST_F(Paths, ADamagedDriveTableIsAnErrorNotAnotherFolder) {
         EXPECT_THROW(nativePath("Z:\\x"), PathError) << table;
         EXPECT_THROW(scriptTextFromNative(home_.root() / "Ω"), PathError) << table;
         EXPECT_EQ(testing::readFile(prefix_ / "drives.txt"), table);
+    }
+}
+
+// Qt shows a name that is no UTF-8 with U+FFFD; the path is found again by its bytes.
+TEST_F(Paths, APathQtShowsIsFoundAgainByTheBytesOfItsNames) {
+    namespace fs = std::filesystem;
+    const fs::path root = home_.root();
+    fs::create_directories(root / "M\xFCller/Spiele/\xC4rger");  // Latin-1 twice
+    fs::create_directories(root / "Gleich/a\xE4");               // two names that Qt reads alike
+    fs::create_directories(root / "Gleich/a\xF6");
+    fs::create_directories(root / "utf8/M\xC3\xBCller");
+    // A folder whose name holds U+FFFD itself (made earlier by a program that wrote the name Qt
+    // shows) beside the Latin-1 one: it looks the same, so neither is taken.
+    fs::create_directories(root / "Ersatz/M\xFCller");
+    fs::create_directories(root / "Ersatz/M\xEF\xBF\xBDller");
+    const QString base = QString::fromStdString(root.string());
+    const struct {
+        QString shown;
+        std::optional<fs::path> found;
+    } cases[] = {
+        {base + QStringLiteral(u"/M\uFFFDller/Spiele/\uFFFDrger/"), root / "M\xFCller/Spiele/\xC4rger"},
+        {base + QStringLiteral(u"/M\uFFFDller"), root / "M\xFCller"},
+        {base + QStringLiteral(u"/utf8/M\u00FCller/"), root / "utf8/M\xC3\xBCller/"},
+        {base + QStringLiteral(u"/Gleich/a\uFFFD"), std::nullopt},
+        {base + QStringLiteral(u"/Ersatz/M\uFFFDller"), std::nullopt},
+        {base + QStringLiteral(u"/M\uFFFDller/fehlt"), std::nullopt},
+        {QStringLiteral(u"M\uFFFDller"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(existingPathShownAs(c.shown), c.found) << c.shown.toStdString();
     }
 }
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "platform/unattended.h"
+#include "platform/windowsystem.h"
 #include "support/qttest.h"
 
 namespace nirq {
