@@ -1,5 +1,6 @@
 #include "platform/showntext.h"
 
+#include <QStringDecoder>
 #include <optional>
 
 #include "platform/codepage.h"
@@ -46,7 +47,14 @@ std::optional<QString> boundRootAt(const QString& text, qsizetype i) {
     }
     try {
         if (const std::optional<std::filesystem::path> folder = boundDriveFolder(static_cast<char>(letter))) {
-            return QString::fromUtf8(folder->native());
+            // A folder whose name is no UTF-8 (Latin-1, say) cannot be shown as it is, and what
+            // a look-alike would show might be taken for another folder: its letter stays.
+            const std::string& bytes = folder->native();
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString name = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+            if (!decoder.hasError()) {
+                return name;
+            }
         }
     } catch (const PathError&) {
         // A damaged table: the text stays as the script wrote it.

@@ -15,6 +15,7 @@ TEST(ShownText, BoundDriveRootsShowTheirFolders) {
         (home.home() / "\xD0\x97\xD0\xB0\xD0\xB3\xD1\x80\xD1\x83\xD0\xB7\xD0\xBA\xD0\xB8").string();
     ASSERT_EQ(driveLetterFor(downloads), 'Z');
     ASSERT_EQ(driveLetterFor("/srv/\xE6\xA1\x8C\xE9\x9D\xA2"), 'Y');
+    ASSERT_EQ(driveLetterFor("/srv/M\xFCller"), 'X');  // Latin-1, no UTF-8
     struct Case {
         const char* text;
         std::string shown;
@@ -32,8 +33,10 @@ TEST(ShownText, BoundDriveRootsShowTheirFolders) {
         {"\xE2\x80\x9EZ:\\Schollix\\deinstall.dat\xE2\x80\x9C fehlt",
          "\xE2\x80\x9E" + downloads + "/Schollix/deinstall.dat\xE2\x80\x9C fehlt"},
         {"Y: Z:\\", "/srv/\xE6\xA1\x8C\xE9\x9D\xA2 " + downloads + "/"},
-        // Stays: C: is the prefix's own drive, X: is not bound, a letter inside a word is none.
+        // Stays: C: is the prefix's own drive, W: is not bound, X: stands for a folder whose
+        // name cannot be shown as it is, a letter inside a word is none.
         {"C:\\Programme\\Schollix", "C:\\Programme\\Schollix"},
+        {"W:\\Schollix", "W:\\Schollix"},
         {"X:\\Schollix", "X:\\Schollix"},
         {"ABZ:\\x", "ABZ:\\x"},
         {"Zeit: 12:30", "Zeit: 12:30"},
