@@ -10,6 +10,7 @@
 
 #include "installer/journal.h"
 #include "platform/atomicfile.h"
+#include "platform/bookkeeping.h"
 #include "platform/codepage.h"
 #include "platform/knownfolders.h"
 #include "platform/paths.h"
@@ -96,11 +97,12 @@ bool copyContent(TXMLStream& content, AtomicFileWriter& writer) {
 }
 
 // Writes the content to `target` through a temporary file; on failure gives the reason.
-std::optional<std::string> writeContent(TXMLStream& content, const fs::path& target) {
+std::optional<std::string> writeContent(TXMLStream& content, const fs::path& target,
+                                        const NamingWatcher& watcher) {
     char head[4] = {};
     const qint64 got = content.read(head, sizeof head);
     const std::string_view headBytes(head, static_cast<std::size_t>(std::clamp<qint64>(got, 0, sizeof head)));
-    AtomicFileWriter writer(target, modeForContent(headBytes));
+    AtomicFileWriter writer(target, modeForContent(headBytes), watcher);
     const bool copied = got >= 0 && writer.open() && copyContent(content, writer);
     // The bytes copied must all be those of the package that was opened, not another's.
     if (!content.fileUnchanged()) {
@@ -135,10 +137,27 @@ void refuseControlCharacters(std::string_view name, const char16_t* what) {
     }
 }
 
+// The prefix's bookkeeping (journals, registry, drive table) is the installer's alone: a script
+// that could write there could make a later start undo what no run did.
+void refuseBookkeeping(const fs::path& target, std::string_view scriptPath) {
+    if (isBookkeepingPath(target)) {
+        throw ScriptError(
+            qstringToAnsi(QStringLiteral(u"\u201E%1\u201C liegt in den Verwaltungsdaten des "
+                                         u"Installationsprogramms (%2) und wird nicht angelegt.")
+                              .arg(ansiToQString(scriptPath), ansiToQString(displayPath(prefixFolder())))));
+    }
+}
+
 }  // namespace
 
 InstallActions::InstallActions(const TXML& package, UninstallList& uninstall, MessageSink& messages)
     : package_(package), uninstall_(uninstall), messages_(messages) {}
+
+void InstallActions::changeBeginning() {
+    if (journal_) {
+        journal_->changeBeginning();
+    }
+}
 
 void InstallActions::EnsureDirectories(std::string_view path) {
     // Files mostly go to folders that exist already: then one look at the whole folder is
@@ -160,45 +179,52 @@ void InstallActions::EnsureDirectories(std::string_view path) {
         if (folder.empty() || fs::is_directory(folder, failed)) {
             continue;
         }
+        refuseBookkeeping(folder, prefix);
         if (journal_) {
             journal_->folderCreating(folder);
         }
-        fs::create_directory(folder, failed);  // a failure shows when the file is written
+        // A failure shows when the file is written.
+        if (fs::create_directory(folder, failed) && journal_) {
+            if (const std::optional<FileIdentity> identity = identityAt(folder)) {
+                journal_->folderCreated(folder, *identity);
+            }
+        }
         uninstall_.addLine(kFolderSection, prefix);
     }
 }
 
 void InstallActions::InstallFile(std::string_view packagePath, std::string_view targetFile) {
+    changeBeginning();
     refuseControlCharacters(targetFile, u"Der Dateiname \u201E%1\u201C");
     const std::unique_ptr<TXMLStream> content = package_.GetStream(package_.Root(), packagePath);
     if (!content) {
         throw ScriptError(
             message(u"Das Installationspaket enth\u00E4lt unter \u201E%1\u201C keine Datei.", packagePath));
     }
-    EnsureDirectories(targetFile.substr(0, lastSeparatorEnd(targetFile)));
-
     const fs::path target = nativePath(targetFile);
     if (target.empty()) {
         throwCannotCreate(targetFile, kEmptyName);
     }
-    if (journal_) {
-        journal_->fileWriting(target);
-    }
-    if (const std::optional<std::string> failure = writeContent(*content, target)) {
+    refuseBookkeeping(target, targetFile);
+    EnsureDirectories(targetFile.substr(0, lastSeparatorEnd(targetFile)));
+    const NamingWatcher watcher = journal_ ? journal_->fileWriting(target) : NamingWatcher();
+    if (const std::optional<std::string> failure = writeContent(*content, target, watcher)) {
         throwCannotCreate(targetFile, *failure);
     }
     uninstall_.addLine(kFileSection, targetFile);
 }
 
 void InstallActions::createLink(std::string_view linkFile, std::string_view target) {
+    changeBeginning();
     refuseControlCharacters(linkFile, u"Der Name der Verkn\u00FCpfung \u201E%1\u201C");
-    EnsureDirectories(linkFile);
     const fs::path link = nativePath(linkFile);
-    if (journal_ && !link.empty()) {
-        journal_->fileWriting(link);
+    if (!link.empty()) {
+        refuseBookkeeping(link, linkFile);
     }
+    EnsureDirectories(linkFile);
+    const NamingWatcher watcher = journal_ && !link.empty() ? journal_->fileWriting(link) : NamingWatcher();
     std::string reason = kEmptyName;
-    if (link.empty() || !createShortcut(link, target, "Link by Nirq", &reason)) {
+    if (link.empty() || !createShortcut(link, target, "Link by Nirq", &reason, watcher)) {
         // Not worth ending the installation for, but never recorded as made.
         messages_.showMessage(
             qstringToAnsi(
@@ -257,15 +283,14 @@ bool InstallActions::SetLinkCategories(std::string_view linkFile, std::string_vi
 
 bool InstallActions::rewriteLauncher(std::string_view linkFile, std::string_view key,
                                      const std::string& value) {
+    changeBeginning();
     const fs::path link = nativePath(linkFile);
     std::error_code failed;
-    if (link.empty() || !fs::is_regular_file(link, failed)) {
+    if (link.empty() || !fs::is_regular_file(link, failed) || isBookkeepingPath(link)) {
         return false;  // nothing to rewrite, nothing to journal
     }
-    if (journal_) {
-        journal_->fileWriting(link);
-    }
-    return setLauncherValue(link, key, value);
+    const NamingWatcher watcher = journal_ ? journal_->fileWriting(link) : NamingWatcher();
+    return setLauncherValue(link, key, value, watcher);
 }
 
 void InstallActions::failRegistryWrite(const std::string& reason) {
@@ -280,6 +305,7 @@ void InstallActions::failRegistryWrite(const std::string& reason) {
 }
 
 void InstallActions::WriteRegistryString(std::string_view valuePath, std::string_view text) {
+    changeBeginning();
     const RegistryValuePath split = splitRegistryValuePath(valuePath);
     if (hasControlCharacters(split.rootName)) {
         failRegistryWrite(message(u"Ung\u00FCltiger Name der Wurzel: %1", split.rootName));
@@ -313,14 +339,20 @@ void InstallActions::AddToUninstallData(std::string_view section, std::string_vi
 }
 
 void InstallActions::SaveUninstallData(std::string_view file) {
+    changeBeginning();
     refuseControlCharacters(file, u"Der Dateiname \u201E%1\u201C");
     const fs::path target = nativePath(file);
-    if (journal_ && !target.empty()) {
-        journal_->fileWriting(target);
+    if (!target.empty()) {
+        refuseBookkeeping(target, file);
     }
+    const NamingWatcher watcher =
+        journal_ && !target.empty() ? journal_->fileWriting(target) : NamingWatcher();
     std::string error;
-    if (target.empty() || !uninstall_.save(target, &error)) {
+    if (target.empty() || !uninstall_.save(target, &error, watcher)) {
         throwCannotCreate(file, error.empty() ? kEmptyName : error);
+    }
+    if (journal_) {
+        journal_->uninstallDataSaved();  // the commit point, until the next change
     }
 }
 

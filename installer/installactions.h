@@ -76,6 +76,8 @@ public:
     void EnsureDirectories(std::string_view path);
 
 private:
+    // Tells the journal that the script is about to change something.
+    void changeBeginning();
     void failRegistryWrite(const std::string& reason);
     bool rewriteLauncher(std::string_view linkFile, std::string_view key, const std::string& value);
 

@@ -71,12 +71,23 @@ bool rollbackWanted() {
     return !setting || QString::fromLocal8Bit(setting).trimmed().toLower() != QStringLiteral("no");
 }
 
-// Ends the run at the next host function or step checkpoint once SIGTERM or SIGINT has come.
+const char* signalName(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "SIGTERM";
+    }
+}
+
+// Ends the run at the next host function or step checkpoint once SIGTERM, SIGINT or SIGHUP has
+// come.
 void throwIfTerminationRequested() {
     if (const int signal = terminationSignal()) {
-        throw ScriptError(
-            qstringToAnsi(QStringLiteral(u"Die Installation wurde abgebrochen (%1).")
-                              .arg(QString::fromLatin1(signal == SIGINT ? "SIGINT" : "SIGTERM"))));
+        throw ScriptError(qstringToAnsi(QStringLiteral(u"Die Installation wurde abgebrochen (%1).")
+                                            .arg(QString::fromLatin1(signalName(signal)))));
     }
 }
 
@@ -149,19 +160,25 @@ std::optional<std::string> InstallerHost::load(const std::filesystem::path& pack
 
 void InstallerHost::undoAbandonedRuns() {
     const Recovery recovery = recoverAbandonedRuns();
-    if (recovery.runsUndone == 0 && recovery.problems.empty()) {
-        return;
+    QString text;
+    if (recovery.runsUndone > 0 || !recovery.problems.empty()) {
+        text = QStringLiteral(
+                   u"Eine Installation in %1 wurde abgebrochen, ehe sie fertig war. "
+                   u"Ihre \u00C4nderungen wurden r\u00FCckg\u00E4ngig gemacht.")
+                   .arg(ansiToQString(displayPath(prefixFolder())));
+        if (!recovery.problems.empty()) {
+            text = listed(text + QStringLiteral(u"\rNicht r\u00FCckg\u00E4ngig zu machen war:"),
+                          recovery.problems);
+        }
     }
-    const QString heading = QStringLiteral(
-                                u"Eine Installation in %1 wurde abgebrochen, ehe sie fertig war. "
-                                u"Ihre \u00C4nderungen wurden r\u00FCckg\u00E4ngig gemacht.")
-                                .arg(ansiToQString(displayPath(prefixFolder())));
-    messages_.showMessage(
-        qstringToAnsi(recovery.problems.empty()
-                          ? heading
-                          : listed(heading + QStringLiteral(u"\rNicht r\u00FCckg\u00E4ngig zu machen war:"),
-                                   recovery.problems)),
-        "Installation", MessageIcon::Information, MessageButtons::Ok);
+    for (const std::string& journal : recovery.setAside) {
+        text += (text.isEmpty() ? QString() : QStringLiteral("\r\r")) + ansiToQString(journal);
+    }
+    if (!text.isEmpty()) {
+        messages_.showMessage(qstringToAnsi(text), "Installation",
+                              recovery.setAside.empty() ? MessageIcon::Information : MessageIcon::Warning,
+                              MessageButtons::Ok);
+    }
 }
 
 int InstallerHost::runMain() {
@@ -175,7 +192,7 @@ int InstallerHost::runMain() {
                            .arg(exit.status())
                            .arg(QLatin1String(exit.undo() ? "true" : "false")));
         installActions_.setJournal(nullptr);
-        if (!exit.undo() || !rollbackWanted()) {
+        if (!exit.undo() || !rollbackWanted() || journal.atCommitPoint()) {
             journal.commit();
         } else if (const std::vector<std::string> problems = journal.rollback(); !problems.empty()) {
             messages_.showMessage(
@@ -194,6 +211,12 @@ int InstallerHost::runMain() {
             journal.commit();
             text +=
                 QStringLiteral(u"\r\rDie \u00C4nderungen bis hierher bleiben erhalten (NIRQ_ROLLBACK=no).");
+        } else if (journal.atCommitPoint()) {
+            // What the person was told is installed stays installed.
+            journal.commit();
+            text += QStringLiteral(
+                u"\r\rDie Installation war schon abgeschlossen (ihre Deinstallationsdaten sind "
+                u"gespeichert) und bleibt erhalten.");
         } else if (const std::vector<std::string> problems = journal.rollback(); problems.empty()) {
             text += QStringLiteral(
                 u"\r\rAlle \u00C4nderungen dieser Installation wurden r\u00FCckg\u00E4ngig "

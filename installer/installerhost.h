@@ -37,12 +37,13 @@ public:
     std::optional<std::string> load(const std::filesystem::path& packageFile);
 
     // Calls the script's "main" as one transaction: every change is journaled, and an error
-    // that ends the run (also SIGTERM or SIGINT, noticed at the next host function) undoes
-    // them all, unless NIRQ_ROLLBACK is "no". The error is then thrown again, its text
-    // extended by what became of the changes: a ScriptError as a ScriptError, anything else
-    // as a std::runtime_error. Gives the run's exit status: 0 when "main" returned, the
-    // script's own when it called ExitInstaller (undone first if it asked, unless
-    // NIRQ_ROLLBACK is "no"; what could not be undone is shown in a box).
+    // that ends the run (also SIGTERM, SIGINT or SIGHUP, noticed at the next host function)
+    // undoes them all, unless NIRQ_ROLLBACK is "no" or the run had reached its commit point
+    // (journal.h). The error is then thrown again, its text extended by what became of the
+    // changes: a ScriptError as a ScriptError, anything else as a std::runtime_error. Gives the
+    // run's exit status: 0 when "main" returned, the script's own when it called ExitInstaller
+    // (undone first if it asked, unless NIRQ_ROLLBACK is "no"; what could not be undone is shown
+    // in a box).
     int runMain();
 
     TCInterpreter& interpreter() { return CInterpreter1; }

@@ -46,11 +46,12 @@ std::string UninstallList::text() const {
     return text;
 }
 
-bool UninstallList::save(const std::filesystem::path& file, std::string* error) const {
+bool UninstallList::save(const std::filesystem::path& file, std::string* error,
+                         const NamingWatcher& watcher) const {
     // Atomic, not flushed to the disk: like the installed files it lists, whose loss in a crash
     // it could not prevent. A flush here waits for the whole installation's data to reach the
     // disk, which costs more than the copying itself.
-    return writeFileAtomically(file, text(), FileMode::Regular, false, error);
+    return writeFileAtomically(file, text(), FileMode::Regular, false, error, watcher);
 }
 
 }  // namespace nirq

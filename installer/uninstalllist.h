@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/atomicfile.h"
+
 namespace nirq {
 
 // The sections the installer writes itself: the folders it had to create, the files and links it
@@ -34,7 +36,8 @@ public:
     // The file's bytes: each line followed by "\r\n".
     std::string text() const;
     // Writes the file atomically; on failure returns false and sets `error` (the reason).
-    bool save(const std::filesystem::path& file, std::string* error) const;
+    // `watcher` learns the new file's identity before it gets a name (atomicfile.h).
+    bool save(const std::filesystem::path& file, std::string* error, const NamingWatcher& watcher = {}) const;
 
 private:
     using Position = std::list<std::string>::iterator;

@@ -49,6 +49,7 @@ std::shared_ptr<const FileBytes> FileBytes::open(const std::filesystem::path& fi
     bytes->device_ = info.st_dev;
     bytes->inode_ = info.st_ino;
     bytes->modified_ = info.st_mtim;
+    bytes->changed_ = info.st_ctim;
     return bytes;
 }
 
@@ -97,8 +98,11 @@ bool FileBytes::unchanged() const {
     }
     struct stat now {};
     struct stat atPath {};
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
     return ::fstat(fd_, &now) == 0 && static_cast<std::size_t>(now.st_size) == size_ &&
-           now.st_mtim.tv_sec == modified_.tv_sec && now.st_mtim.tv_nsec == modified_.tv_nsec &&
+           same(now.st_mtim, modified_) && same(now.st_ctim, changed_) &&
            ::stat(path_.c_str(), &atPath) == 0 && atPath.st_dev == device_ && atPath.st_ino == inode_;
 }
 

@@ -5,9 +5,9 @@
 //
 // The file is never mapped into memory: a mapped file that shrinks while it is open kills the
 // program with SIGBUS at the first touch of a lost page, while a read simply comes back short.
-// The file is remembered as it was opened (inode, size, modification time), so that a package
-// that is replaced or overwritten while it is in use is noticed instead of read half old, half
-// new.
+// The file is remembered as it was opened (inode, size, modification and change time), so that a
+// package that is replaced or overwritten while it is in use is noticed instead of read half old,
+// half new. The change time (ctime) also shows a write whose modification time was set back.
 
 #include <sys/types.h>
 
@@ -46,7 +46,8 @@ public:
     std::int64_t readAt(std::uint64_t offset, char* target, std::size_t length) const;
 
     // Whether the file is still the one that was opened, unchanged: the same inode at its path,
-    // with the size and modification time it had. Always true for bytes held in memory.
+    // with the size, modification time and change time it had. Always true for bytes held in
+    // memory. A new name or new permissions of the file count as a change too.
     bool unchanged() const;
 
 private:
@@ -59,6 +60,7 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     timespec modified_{};
+    timespec changed_{};
 };
 
 }  // namespace nirq

@@ -42,12 +42,6 @@ std::string temporaryName() {
     return name;
 }
 
-bool isTemporaryName(const std::string& name) {
-    return name.size() == kTemporaryStart.size() + kTemporaryLetters && name.starts_with(kTemporaryStart) &&
-           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kTemporaryStart.size()), name.end(),
-                       [](unsigned char c) { return std::isalnum(c) != 0; });
-}
-
 std::filesystem::path folderOf(const std::filesystem::path& target) {
     return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 }
@@ -92,8 +86,8 @@ bool needsBufferedCopy(int errorNumber) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, FileMode mode)
-    : target_(std::move(target)), mode_(mode) {}
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, FileMode mode, NamingWatcher watcher)
+    : target_(std::move(target)), mode_(mode), watcher_(std::move(watcher)) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
     discard();
@@ -145,6 +139,10 @@ bool AtomicFileWriter::open() {
         } else if (errno != EEXIST || attempt == 100) {
             return fail(errno);
         }
+    }
+    // A named temporary file has its name from the start: the watcher learns of it at once.
+    if (!unnamed_ && !tellWatcher()) {
+        return false;
     }
     if (mode_ == FileMode::Regular) {
         if (const std::optional<mode_t> replaced = replacedFileMode(target_);
@@ -212,6 +210,9 @@ bool AtomicFileWriter::commit(bool durable) {
     if (durable && ::fsync(fd_) != 0) {
         return fail(errno);
     }
+    if (!tellWatcher()) {
+        return false;
+    }
     if (unnamed_ && !nameUnnamedFile()) {
         return false;
     }
@@ -232,6 +233,24 @@ bool AtomicFileWriter::commit(bool durable) {
             ::fsync(dirFd);  // the rename itself; a failure here loses nothing that is not on disk yet
             ::close(dirFd);
         }
+    }
+    return true;
+}
+
+// Throws what the watcher throws, after discarding the file.
+bool AtomicFileWriter::tellWatcher() {
+    if (!watcher_) {
+        return true;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        return fail(errno);
+    }
+    try {
+        watcher_(FileIdentity::of(info));
+    } catch (...) {
+        discard();
+        throw;
     }
     return true;
 }
@@ -264,8 +283,8 @@ bool AtomicFileWriter::nameUnnamedFile() {
 }
 
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileMode mode,
-                         bool durable, std::string* error) {
-    AtomicFileWriter writer(target, mode);
+                         bool durable, std::string* error, const NamingWatcher& watcher) {
+    AtomicFileWriter writer(target, mode, watcher);
     const bool ok = writer.open() && writer.write(bytes) && writer.commit(durable);
     if (!ok && error) {
         *error = writer.error();
@@ -273,11 +292,17 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
     return ok;
 }
 
+bool isTemporaryFileName(std::string_view name) {
+    return name.size() == kTemporaryStart.size() + kTemporaryLetters && name.starts_with(kTemporaryStart) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kTemporaryStart.size()), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
 void removeStrayTemporaries(const std::filesystem::path& folder) {
     std::error_code failed;
     for (const std::filesystem::directory_entry& entry :
          std::filesystem::directory_iterator(folder, failed)) {
-        if (isTemporaryName(entry.path().filename().native()) && entry.is_regular_file(failed)) {
+        if (isTemporaryFileName(entry.path().filename().native()) && entry.is_regular_file(failed)) {
             ::unlink(entry.path().c_str());
         }
     }

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/fileidentity.h"
 
 namespace nirq {
 
@@ -17,12 +20,18 @@ enum class FileMode {
     Executable,  // rwxr-xr-x (less the umask)
 };
 
+// Learns the identity of a new file each time before it gets a name in its folder: before a
+// temporary name, and before its own name with its final size and time. When it throws, the
+// file gets no name, and the exception leaves the writer.
+using NamingWatcher = std::function<void(const FileIdentity&)>;
+
 // Writes a file in pieces. Nothing appears at the target until commit() succeeds; a writer that
 // is destroyed without a successful commit removes its temporary file. The rename replaces
 // whatever stands at the target, a symbolic link included, and never writes through the link.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::filesystem::path target, FileMode mode = FileMode::Regular);
+    explicit AtomicFileWriter(std::filesystem::path target, FileMode mode = FileMode::Regular,
+                              NamingWatcher watcher = {});
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -46,10 +55,12 @@ private:
     bool fail(int errorNumber);
     void discard();
     bool nameUnnamedFile();
+    bool tellWatcher();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     FileMode mode_;
+    NamingWatcher watcher_;
     int fd_ = -1;
     bool unnamed_ = false;  // fd_ is an O_TMPFILE file that has no name yet
     std::string error_;
@@ -58,7 +69,10 @@ private:
 // Writes the whole file at once. On failure returns false and, if `error` is given, sets it.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          FileMode mode = FileMode::Regular, bool durable = false,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, const NamingWatcher& watcher = {});
+
+// Whether `name` is one of the short temporary names of this writer (".nirq-XXXXXX").
+bool isTemporaryFileName(std::string_view name);
 
 // Removes the named temporary files that killed writers left in `folder`. Only for folders whose
 // writers have all ended or wait for a lock that the caller holds: a writer at work there would

@@ -12,6 +12,7 @@
 
 #include "codepage.h"
 #include "drives.h"
+#include "foldercreation.h"
 
 namespace nirq {
 namespace {
@@ -71,8 +72,8 @@ std::filesystem::path driveRoot(char letter) {
     }
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     std::filesystem::path root = prefixFolder() / (std::string("drive_") + lower);
-    std::error_code ignored;  // a failure shows later, when the caller uses the path
-    std::filesystem::create_directories(root, ignored);
+    std::error_code ignored;       // a failure shows later, when the caller uses the path
+    createFolders(root, ignored);  // announced, so that a run that is undone removes it again
     return root;
 }
 

@@ -1,16 +1,17 @@
 #include "platform/registry.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <QString>
 #include <cerrno>
 
 #include "platform/atomicfile.h"
+#include "platform/bookkeeping.h"
 #include "platform/codepage.h"
 #include "platform/filecontent.h"
 #include "platform/knownfolders.h"
+#include "platform/foldercreation.h"
+#include "platform/folderlock.h"
 #include "platform/paths.h"
 #include "platform/systemerror.h"
 #include "platform/textjoin.h"
@@ -42,39 +43,9 @@ RegistryHive seededLocalMachine() {
     return hive;
 }
 
-// The inter-process lock of the registry folder, held while the object lives.
-class RegistryLock {
-public:
-    explicit RegistryLock(const std::filesystem::path& folder) {
-        std::error_code ignored;  // a missing folder shows as the open's own failure
-        std::filesystem::create_directories(folder, ignored);
-        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0) {
-            error_ = errno;
-            return;
-        }
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                error_ = errno;
-                return;
-            }
-        }
-    }
-    ~RegistryLock() {
-        if (fd_ >= 0) {
-            ::close(fd_);  // releases the lock
-        }
-    }
-    RegistryLock(const RegistryLock&) = delete;
-    RegistryLock& operator=(const RegistryLock&) = delete;
-
-    // 0 when the lock is held, else why not.
-    int error() const { return error_; }
-
-private:
-    int fd_ = -1;
-    int error_ = 0;
-};
+// Whether a change may make the registry's folder: writes do, undoing a write does not (without
+// the folder there is nothing to undo).
+enum class FolderUse { Create, Existing };
 
 bool save(RegistryRoot root, const RegistryHive& hive, std::string* error) {
     const std::filesystem::path file = registryFile(root);
@@ -128,19 +99,18 @@ std::optional<RegistryHive> load(RegistryRoot root, std::string* error) {
     return hive;
 }
 
-}  // namespace
-
-std::string_view registryRootName(RegistryRoot root) {
-    return root == RegistryRoot::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
-}
-
-std::filesystem::path registryFile(RegistryRoot root) {
-    return prefixFolder() / "registry" / (std::string(registryRootName(root)) + ".reg");
-}
-
-bool editRegistry(RegistryRoot root, const std::function<bool(RegistryHive&)>& edit, std::string* error) {
+// Runs `edit` under the lock of the registry's folder, made when missing (announced, so that an
+// installation that is undone removes it again) unless `use` says otherwise.
+bool changeRegistry(RegistryRoot root, const std::function<bool(RegistryHive&)>& edit, std::string* error,
+                    FolderUse use) {
     const std::filesystem::path file = registryFile(root);
-    const RegistryLock lock(file.parent_path());
+    std::error_code ignored;  // a missing folder shows as the lock's own failure
+    if (use == FolderUse::Create) {
+        createFolders(file.parent_path(), ignored);
+    } else if (!std::filesystem::is_directory(file.parent_path(), ignored)) {
+        return true;
+    }
+    const FolderLock lock(file.parent_path());
     if (lock.error() != 0) {
         setError(error, fileMessage(file, u"kann nicht gelesen werden: %1", systemErrorText(lock.error())));
         return false;
@@ -150,6 +120,20 @@ bool editRegistry(RegistryRoot root, const std::function<bool(RegistryHive&)>& e
         return false;
     }
     return !edit(*hive) || save(root, *hive, error);
+}
+
+}  // namespace
+
+std::string_view registryRootName(RegistryRoot root) {
+    return root == RegistryRoot::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+std::filesystem::path registryFile(RegistryRoot root) {
+    return prefixFolder() / kRegistryFolderName / (std::string(registryRootName(root)) + ".reg");
+}
+
+bool editRegistry(RegistryRoot root, const std::function<bool(RegistryHive&)>& edit, std::string* error) {
+    return changeRegistry(root, edit, error, FolderUse::Create);
 }
 
 bool writeRegistryString(RegistryRoot root, std::string_view keyPath, std::string_view valueName,
@@ -167,6 +151,7 @@ bool writeRegistryString(RegistryRoot root, std::string_view keyPath, std::strin
         [&](RegistryHive& hive) {
             if (beforeSave) {
                 RegistryWriteUndo undo;
+                undo.newText = std::string(text);
                 if (const RegistryHive::Key* key = hive.findKey(*path)) {
                     undo.oldText = hive.findValue(*key, valueName);
                 }
@@ -187,9 +172,15 @@ bool writeRegistryString(RegistryRoot root, std::string_view keyPath, std::strin
 
 bool undoRegistryWrite(RegistryRoot root, const std::vector<std::string>& keyPath, std::string_view valueName,
                        const RegistryWriteUndo& undo, std::string* error) {
-    return editRegistry(
+    return changeRegistry(
         root,
         [&](RegistryHive& hive) {
+            if (undo.newText) {
+                const RegistryHive::Key* key = hive.findKey(keyPath);
+                if (!key || hive.findValue(*key, valueName) != undo.newText) {
+                    return false;  // another program has set or removed it since: its value stays
+                }
+            }
             if (undo.oldText) {
                 hive.setString(keyPath, valueName, *undo.oldText);
             } else {
@@ -200,7 +191,7 @@ bool undoRegistryWrite(RegistryRoot root, const std::vector<std::string>& keyPat
             }
             return true;
         },
-        error);
+        error, FolderUse::Existing);
 }
 
 RegistryLookup readRegistryString(RegistryRoot root, std::string_view keyPath, std::string_view valueName) {
@@ -209,13 +200,18 @@ RegistryLookup readRegistryString(RegistryRoot root, std::string_view keyPath, s
     if (!path) {
         return lookup;
     }
-    editRegistry(root, [&](RegistryHive& hive) {
-        if (const RegistryHive::Key* key = hive.findKey(*path)) {
-            lookup.keyFound = true;
-            lookup.value = hive.findValue(*key, valueName);
-        }
-        return false;
-    });
+    // Only HKEY_LOCAL_MACHINE is made by reading it, with its seed.
+    const FolderUse use = root == RegistryRoot::LocalMachine ? FolderUse::Create : FolderUse::Existing;
+    changeRegistry(
+        root,
+        [&](RegistryHive& hive) {
+            if (const RegistryHive::Key* key = hive.findKey(*path)) {
+                lookup.keyFound = true;
+                lookup.value = hive.findValue(*key, valueName);
+            }
+            return false;
+        },
+        nullptr, use);
     return lookup;
 }
 

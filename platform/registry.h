@@ -37,6 +37,9 @@ bool editRegistry(RegistryRoot root, const std::function<bool(RegistryHive&)>& e
 struct RegistryWriteUndo {
     std::optional<std::string> oldText;              // the value's text before; empty: it did not exist
     std::optional<std::vector<std::string>> newKey;  // the topmost key the write created, if any
+    // The text the write set. When given, an undo leaves a value that no longer holds it: another
+    // program has set it since, and its value stays.
+    std::optional<std::string> newText;
 };
 
 // Creates the key and the keys above it as needed and sets the string value. On failure
@@ -48,6 +51,7 @@ bool writeRegistryString(RegistryRoot root, std::string_view keyPath, std::strin
                          const std::function<void(const RegistryWriteUndo&)>& beforeSave = {});
 
 // Undoes a write: the old text again or no value, and the keys it created, if they hold nothing.
+// Without the registry's folder there is nothing to undo.
 bool undoRegistryWrite(RegistryRoot root, const std::vector<std::string>& keyPath, std::string_view valueName,
                        const RegistryWriteUndo& undo, std::string* error = nullptr);
 

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/textjoin.h"
@@ -68,7 +67,7 @@ std::string launcherFileText(std::string_view name, const std::filesystem::path&
 }
 
 bool createShortcut(const std::filesystem::path& linkFile, std::string_view target,
-                    std::string_view description, std::string* error) {
+                    std::string_view description, std::string* error, const NamingWatcher& watcher) {
     std::filesystem::path native = nativePath(target);
     std::error_code failed;
     if (std::filesystem::path absolute = std::filesystem::absolute(native, failed);
@@ -77,10 +76,11 @@ bool createShortcut(const std::filesystem::path& linkFile, std::string_view targ
     }
     const std::string name = displayPath(linkFile.stem());  // only shown
     return writeFileAtomically(linkFile, launcherFileText(name, native, description), FileMode::Executable,
-                               false, error);
+                               false, error, watcher);
 }
 
-bool setLauncherValue(const std::filesystem::path& linkFile, std::string_view key, std::string_view value) {
+bool setLauncherValue(const std::filesystem::path& linkFile, std::string_view key, std::string_view value,
+                      const NamingWatcher& watcher) {
     std::error_code failed;
     if (!std::filesystem::is_regular_file(linkFile, failed)) {
         return false;
@@ -116,7 +116,7 @@ bool setLauncherValue(const std::filesystem::path& linkFile, std::string_view ke
     } else {
         text.insert(end, line);
     }
-    return writeFileAtomically(linkFile, text, FileMode::Executable);
+    return writeFileAtomically(linkFile, text, FileMode::Executable, false, nullptr, watcher);
 }
 
 }  // namespace nirq

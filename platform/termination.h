@@ -1,8 +1,8 @@
 #pragma once
-// SIGTERM and SIGINT as a request to end the run, which the program notices at safe points (the
-// installer before each host function it runs and every few thousand script steps), so that it
-// can undo what it did instead of dying half-way. Without catchTerminationSignals the signals
-// end the process as usual.
+// SIGTERM, SIGINT and SIGHUP (a closed terminal) as a request to end the run, which the program
+// notices at safe points (the installer before each host function it runs and every few
+// thousand script steps), so that it can undo what it did instead of dying half-way. Without
+// catchTerminationSignals the signals end the process as usual.
 
 #include <chrono>
 
@@ -11,7 +11,7 @@ namespace nirq {
 // Installs the handlers. Call once, before the event loop starts.
 void catchTerminationSignals();
 
-// The first signal received since then (SIGTERM or SIGINT), or 0.
+// The first signal received since then (SIGTERM, SIGINT or SIGHUP), or 0.
 int terminationSignal();
 
 // A descriptor that becomes readable when a signal arrives, for an event loop to wait on (read

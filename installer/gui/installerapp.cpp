@@ -137,7 +137,8 @@ int runInstaller(int argc, char** argv) {
         std::fprintf(stderr, "installer: %s\n", problem->c_str());
         return 2;
     }
-    // SIGTERM and SIGINT end the run at its next host function, which undoes the run.
+    // SIGTERM, SIGINT and SIGHUP end the run at its next host function, which undoes the run
+    // unless it has reached its commit point.
     catchTerminationSignals();
     dropWindowlessPlatformNotes();
     WindowSystemStart starting("installer", windowlessAdvice(unattended.sink != nullptr, "installer"));

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 
 #include "pictures/pictures.h"
 #include "platform/codepage.h"
+#include "platform/foldercreation.h"
 #include "platform/handlerguard.h"
 #include "platform/paths.h"
 #include "widgets/accessibility.h"
@@ -404,7 +406,8 @@ void FolderDialogWindow::NewFolderClick() {
     const bool plainName = !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
                            name != QStringLiteral(".") && name != QStringLiteral("..");
     const QString path = folder + name;
-    if (!plainName || !QDir().mkdir(path)) {
+    std::error_code failed;  // made through createFolder, so that an installation undone removes it again
+    if (!plainName || !createFolder(QFile::encodeName(path).toStdString(), failed)) {
         messages_.showMessage("Ordner konnte nicht angelegt werden!", "Fehler", MessageIcon::Error,
                               MessageButtons::Ok);
         return;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "platform/foldercreation.h"
 #include "steps.h"
 #include "support/boxrecorder.h"
 #include "support/qttest.h"
@@ -176,9 +177,20 @@ TEST_F(FolderDialog, ADeepStartingFolderIsOpenedAndShown) {
     EXPECT_EQ(dialog_.Directory.toStdString(), slashed(deep));
 }
 
+// Records the folders announced to the journal of a running installation.
+struct AnnouncedFolders : FolderCreationWatcher {
+    void folderCreating(const fs::path& folder) override { creating.push_back(folder); }
+    void folderCreated(const fs::path& folder, const FileIdentity&) override { created.push_back(folder); }
+    std::vector<fs::path> creating;
+    std::vector<fs::path> created;
+};
+
 // A new folder is made inside the current one and becomes current; a name that exists or that
-// is no single folder name gives the box and leaves the dialog where it was.
+// is no single folder name gives the box and leaves the dialog where it was. The
+// folder made is announced, so that an installation that is undone removes it again.
 TEST_F(FolderDialog, NewFoldersAreMadeInTheCurrentFolder) {
+    AnnouncedFolders announced;
+    const ScopedFolderCreationWatcher watching(announced);
     for (const char* name : {"Schollix", "a/b", "Neu"}) {
         SCOPED_TRACE(name);
         boxes_.boxes.clear();
@@ -209,6 +221,8 @@ TEST_F(FolderDialog, NewFoldersAreMadeInTheCurrentFolder) {
         }
     }
     EXPECT_FALSE(fs::exists(home_.home() / "Spiele/a"));
+    EXPECT_EQ(announced.creating, std::vector<fs::path>{home_.home() / "Spiele/Neu"});
+    EXPECT_EQ(announced.created, announced.creating);
 }
 
 // Ten thousand folders in memory (/dev/shm where there is one): on a disk, removing them alone

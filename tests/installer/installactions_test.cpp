@@ -1,5 +1,6 @@
 #include "installer/installactions.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -389,6 +390,17 @@ TEST_F(InstallActionsTest, APackageThatChangedIsNotInstalled) {
          [&] {
              std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
              out << encodeTree(makeSetupPackage("main() {}", {{"gross", std::string(100000, 'b')}}));
+         }},
+        {"overwritten in place, its time set back",
+         [&] {
+             struct stat before {};
+             ASSERT_EQ(::stat(file.c_str(), &before), 0);
+             {
+                 std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+                 out << encodeTree(makeSetupPackage("main() {}", {{"gross", std::string(100000, 'b')}}));
+             }
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
          }},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,8 @@
-// Installer runs as transactions: a run that fails, is terminated or killed leaves the sandbox as
-// it was before or as the complete installation leaves it, never anything between; runs at the
-// same time lose none of each other's registry values; a run that would do nothing is an error.
+// Installer runs as transactions: a run that fails, is terminated, hung up or killed leaves the
+// sandbox as it was before or, from its commit point on, as the complete installation leaves it,
+// never anything between; runs into one folder at the same time keep one complete installation
+// and lose none of each other's registry values; a planted journal is not undone; a run that
+// would do nothing is an error.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -233,9 +235,10 @@ TEST(InstallerTransaction, TheLogOfAFailedRunTellsWhatHappenedInOrder) {
         << result.errors;
 }
 
-// A large installation, for killing at many moments: 120 files in four folders, of which two
-// replace old files, 31 registry values, of which one replaces an old value, a link and the
-// uninstall data.
+// A large installation, for interrupting at many moments: 120 files in four folders, of which
+// two replace old files, 31 registry values, of which one replaces an old value, a link and the
+// uninstall data. Then, as on a finish page, it waits until the folder "weiter" exists in its
+// current folder.
 const std::string kLargeScript = R"(
 main() {
   int i;
@@ -262,6 +265,9 @@ main() {
   WriteRegistryString('HKEY_CURRENT_USER\Software\Alt\Wert', 'neu');
   createLink('C:\Menue\Gross.desktop', ziel + '\teil1\datei1.bin');
   SaveUninstallData(ziel + '\deinstall.dat');
+  while (!directoryExists('weiter')) {
+    Pause(5);
+  }
 }
 )";
 
@@ -276,99 +282,158 @@ void prepareLargeRun(InstallerRun& installer) {
     std::ofstream(installer.drive("Programme/Gross/teil2/datei2.bin")) << "alt 2";
 }
 
-// The number of lines in the journal of the run in `prefix`; 0 when there is none.
-std::size_t journalLines(const fs::path& prefix) {
+// How far the run in `prefix` has come: the complete lines of its journal and the first field
+// of the last one; nothing when it has no journal.
+struct JournalProgress {
+    std::size_t lines = 0;
+    std::string lastStep;
+};
+
+JournalProgress journalProgress(const fs::path& prefix) {
+    JournalProgress progress;
     std::error_code failed;
     for (const fs::directory_entry& entry : fs::directory_iterator(prefix / "journal", failed)) {
-        const std::string text = readFile(entry.path());
-        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        if (entry.path().extension() != ".journal") {
+            continue;
+        }
+        std::string text = readFile(entry.path());
+        text.erase(text.rfind('\n') + 1);
+        progress.lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        if (!text.empty()) {
+            const std::size_t start = text.rfind('\n', text.size() - 2) + 1;
+            progress.lastStep = text.substr(start, text.find('\t', start) - start);
+        }
     }
-    return 0;
+    return progress;
 }
 
-TEST(InstallerTransaction, KilledOrTerminatedRunsLeaveTheStateBeforeOrTheCompleteInstallation) {
-    struct Kill {
+TEST(InstallerTransaction, InterruptedRunsLeaveTheStateBeforeOrTheCompleteInstallation) {
+    constexpr std::size_t kAtCommitPoint = 0;  // the uninstall data saved, the finish page waiting
+    struct Moment {
         int signal;
         std::size_t afterLines;  // journal lines written when the signal is sent
     };
-    const Kill kills[] = {{SIGKILL, 2},   {SIGKILL, 12},  {SIGKILL, 40}, {SIGKILL, 80}, {SIGKILL, 120},
-                          {SIGKILL, 150}, {SIGKILL, 157}, {SIGTERM, 3},  {SIGTERM, 50}, {SIGTERM, 100},
-                          {SIGTERM, 140}, {SIGTERM, 156}, {SIGINT, 70}};
+    const Moment moments[] = {
+        {SIGKILL, 1},
+        {SIGKILL, 6},
+        {SIGKILL, 40},
+        {SIGKILL, 100},
+        {SIGKILL, 170},
+        {SIGKILL, 240},
+        {SIGKILL, kAtCommitPoint},
+        {SIGTERM, 3},
+        {SIGTERM, 70},
+        {SIGTERM, 200},
+        {SIGTERM, 250},
+        {SIGTERM, kAtCommitPoint},
+        {SIGINT, 50},
+        {SIGINT, 230},
+        {SIGINT, kAtCommitPoint},
+        {SIGHUP, 12},
+        {SIGHUP, 130},
+        {SIGHUP, 245},
+        {SIGHUP, kAtCommitPoint},
+        {SIGKILL, 2},
+    };
     struct Run {
         std::unique_ptr<InstallerRun> sandbox;
         std::unique_ptr<QProcess> process;
         FileTree before;
         bool signalled = false;
+        bool atCommitPoint = false;
     };
-    // One sandbox for the complete installation, one for each kill, all running at once.
-    std::vector<Run> runs(std::size(kills) + 1);
-    for (Run& run : runs) {
-        run.sandbox = std::make_unique<InstallerRun>();
-        prepareLargeRun(*run.sandbox);
-        run.before = testing::fileTree(run.sandbox->home().prefix(), run.sandbox->home().root());
-    }
-    for (Run& run : runs) {
-        run.process = run.sandbox->start();
-    }
-    for (bool waiting = true; waiting;) {
-        waiting = false;
-        for (std::size_t k = 0; k < std::size(kills); ++k) {
-            Run& run = runs[k + 1];
-            // waitForFinished(0) lets QProcess notice an ended process without an event loop.
-            if (run.signalled || run.process->waitForFinished(0) ||
-                run.process->state() == QProcess::NotRunning) {
-                continue;
-            }
-            waiting = true;
-            if (journalLines(run.sandbox->home().prefix()) >= kills[k].afterLines) {
-                ::kill(static_cast<pid_t>(run.process->processId()), kills[k].signal);
-                run.signalled = true;
-            }
-        }
-        QThread::usleep(200);
-    }
-    const testing::InstallerResult complete = runs[0].sandbox->finish(*runs[0].process);
-    ASSERT_EQ(complete.exitCode, 0) << complete.boxes << complete.errors;
     const auto treeOf = [](const Run& run) {
         return testing::fileTree(run.sandbox->home().prefix(), run.sandbox->home().root());
     };
-    const FileTree completeTree = treeOf(runs[0]);
-    ASSERT_NE(completeTree, runs[0].before);
+    const auto prepare = [&](Run& run) {
+        run.sandbox = std::make_unique<InstallerRun>();
+        prepareLargeRun(*run.sandbox);
+        run.before = treeOf(run);
+    };
 
-    for (std::size_t k = 0; k < std::size(kills); ++k) {
-        Run& run = runs[k + 1];
-        const testing::InstallerResult result = run.sandbox->finish(*run.process);
-        const std::string what = "signal " + std::to_string(kills[k].signal) + " after " +
-                                 std::to_string(kills[k].afterLines) + " lines";
-        if (kills[k].signal != SIGKILL) {
-            // Terminated runs undo themselves at once, unless they were done.
+    // The complete installation, and how many lines its journal has at the commit point.
+    Run complete;
+    prepare(complete);
+    fs::create_directory(complete.sandbox->workFolder() / "weiter");
+    const testing::InstallerResult completed = complete.sandbox->run();
+    ASSERT_EQ(completed.exitCode, 0) << completed.boxes << completed.errors;
+    const FileTree completeTree = treeOf(complete);
+    ASSERT_NE(completeTree, complete.before);
+
+    // The interrupted runs, a few at a time, each in a sandbox of its own.
+    std::vector<Run> runs(std::size(moments));
+    constexpr std::size_t kAtOnce = 7;
+    for (std::size_t first = 0; first < runs.size(); first += kAtOnce) {
+        const std::size_t end = std::min(runs.size(), first + kAtOnce);
+        for (std::size_t k = first; k < end; ++k) {
+            prepare(runs[k]);
+            runs[k].process = runs[k].sandbox->start();
+        }
+        for (bool waiting = true; waiting;) {
+            waiting = false;
+            for (std::size_t k = first; k < end; ++k) {
+                Run& run = runs[k];
+                // waitForFinished(0) lets QProcess notice an ended process without an event loop.
+                if (run.signalled || run.process->waitForFinished(0) ||
+                    run.process->state() == QProcess::NotRunning) {
+                    continue;
+                }
+                waiting = true;
+                const JournalProgress progress = journalProgress(run.sandbox->home().prefix());
+                run.atCommitPoint = progress.lastStep == "gesichert";
+                if (run.atCommitPoint ||
+                    (moments[k].afterLines != kAtCommitPoint && progress.lines >= moments[k].afterLines)) {
+                    ::kill(static_cast<pid_t>(run.process->processId()), moments[k].signal);
+                    run.signalled = true;
+                }
+            }
+            QThread::usleep(200);
+        }
+        for (std::size_t k = first; k < end; ++k) {
+            Run& run = runs[k];
+            const testing::InstallerResult result = run.sandbox->finish(*run.process);
+            const std::string what = "signal " + std::to_string(moments[k].signal) + " after " +
+                                     std::to_string(moments[k].afterLines) + " lines";
+            // On a busy machine a run may pass a few more steps, even its commit point, before the
+            // signal arrives; whatever the moment, the state before or the complete one must hold.
+            ASSERT_TRUE(run.signalled) << what << ": " << result.exitCode << result.boxes << result.errors;
+            if (moments[k].signal == SIGKILL) {
+                continue;
+            }
+            // Terminated runs undo themselves at once, unless they were at their commit point.
             const FileTree now = treeOf(run);
             EXPECT_TRUE(now == run.before || now == completeTree)
                 << what << ":\n"
                 << testing::treeDifference(run.before, now) << result.boxes;
-            EXPECT_TRUE(
-                result.exitCode == 0 ||
-                (result.exitCode == 1 && result.boxes.find(utf8(u8"rückgängig")) != std::string::npos))
-                << what << ": " << result.exitCode << " " << result.boxes << result.errors;
+            if (run.atCommitPoint) {
+                EXPECT_EQ(now, completeTree) << what << testing::treeDifference(completeTree, now);
+            }
+            const std::u8string_view note = now == run.before ? u8"rückgängig gemacht" : u8"bleibt erhalten";
+            EXPECT_EQ(result.exitCode, 1) << what << result.errors;
+            EXPECT_NE(result.boxes.find(utf8(note)), std::string::npos) << what << ": " << result.boxes;
         }
     }
-    // The next start in the same prefix undoes what a killed run left.
-    for (std::size_t k = 0; k < std::size(kills); ++k) {
-        Run& run = runs[k + 1];
+
+    // The next start in the same prefix undoes what a killed run left, unless it was committed.
+    for (Run& run : runs) {
         run.sandbox->setPackage(makeSetupPackage("main() { }", {}));
         run.process = run.sandbox->start();
     }
-    for (std::size_t k = 0; k < std::size(kills); ++k) {
-        Run& run = runs[k + 1];
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        Run& run = runs[k];
         const testing::InstallerResult next = run.sandbox->finish(*run.process);
-        const std::string what = "signal " + std::to_string(kills[k].signal) + " after " +
-                                 std::to_string(kills[k].afterLines) + " lines";
+        const std::string what = "signal " + std::to_string(moments[k].signal) + " after " +
+                                 std::to_string(moments[k].afterLines) + " lines";
         EXPECT_EQ(next.exitCode, 0) << what << next.boxes << next.errors;
         const FileTree now = treeOf(run);
         EXPECT_TRUE(now == run.before || now == completeTree)
             << what << ":\n"
             << testing::treeDifference(run.before, now) << "compared with the complete installation:\n"
             << testing::treeDifference(completeTree, now);
+        if (run.atCommitPoint) {
+            EXPECT_EQ(now, completeTree) << what << testing::treeDifference(completeTree, now);
+        }
+        EXPECT_FALSE(fs::exists(run.sandbox->home().prefix() / "journal")) << what;
     }
 }
 
@@ -388,8 +453,8 @@ main() {
                                           {{"neu", std::string("neu")}}));
     const FileTree before = testing::fileTree(installer.home().prefix(), installer.home().root());
     const std::unique_ptr<QProcess> process = installer.start();
-    while (journalLines(installer.home().prefix()) == 0 && process->state() != QProcess::NotRunning &&
-           !process->waitForFinished(0)) {
+    while (journalProgress(installer.home().prefix()).lastStep != "inhalt" &&
+           process->state() != QProcess::NotRunning && !process->waitForFinished(0)) {
         QThread::usleep(200);
     }
     // processId() is 0 once the process ended, and kill(0) would signal the test's own group.
@@ -435,6 +500,101 @@ main() {
         const FileTree after = testing::fileTree(installer.home().prefix(), installer.home().root());
         EXPECT_EQ(after, before) << name << testing::treeDifference(before, after);
     }
+}
+
+// A journal that no run wrote, planted to make the next start remove a user's file.
+TEST(InstallerTransaction, APlantedJournalIsNamedAndNotUndone) {
+    InstallerRun installer;
+    const fs::path userFile = installer.home().home() / "wichtig.txt";
+    std::ofstream(userFile) << "wichtig";
+    fs::create_directories(installer.home().prefix() / "journal");
+    std::ofstream(installer.home().prefix() / "journal/1-abcdef.journal")
+        << "nirq-journal 1\ndatei\t" << userFile.string() << "\n";
+    installer.setPackage(makeSetupPackage("main() { }", {}));
+    const testing::InstallerResult result = installer.run();
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(readFile(userFile), "wichtig");
+    EXPECT_EQ(result.boxes.rfind(utf8(u8"[Installation] Das Installationsprotokoll „") +
+                                     (installer.home().prefix() / "journal/1-abcdef.journal").string() +
+                                     utf8(u8"“ stammt von keiner Installation"),
+                                 0),
+              0u)
+        << result.boxes;
+}
+
+// Eight installers at once into one folder, each with files of its own content; every second one
+// fails after writing all its files. None removes or mixes into another's complete installation:
+// the folder ends with one successful run's installation, or empty when none succeeded.
+TEST(InstallerTransaction, InstallersAtOnceIntoOneFolderKeepOneCompleteInstallation) {
+    constexpr int kInstallers = 8;
+    constexpr int kFiles = 20;
+    std::vector<std::unique_ptr<InstallerRun>> installers;
+    for (int n = 0; n < kInstallers; ++n) {
+        installers.push_back(std::make_unique<InstallerRun>());
+    }
+    const fs::path prefix = installers.front()->home().prefix();
+    const fs::path target = installers.front()->home().root() / "ziel/Firma";
+    fs::create_directories(target.parent_path());
+    for (int n = 0; n < kInstallers; ++n) {
+        std::vector<PackageFile> files;
+        for (int i = 1; i <= kFiles; ++i) {
+            files.push_back(
+                {"datei" + std::to_string(i), "lauf " + std::to_string(n) + " datei " + std::to_string(i)});
+        }
+        const std::string failing =
+            n % 2 == 1 ? "InstallFile('xml.binfiles.file[99].bin', ziel + '/fehlt.txt');\n" : "";
+        installers[n]->setPackage(makeSetupPackage(
+            "main() {\n  int i;\n  string ziel;\n  ziel = '" + target.string() +
+                "';\n  i = 1;\n  while (i < " + std::to_string(kFiles + 1) +
+                ") {\n    InstallFile('xml.binfiles.file[' + inttostr(i) + '].bin', ziel + '/datei' + "
+                "inttostr(i) + '.txt');\n    i = i + 1;\n  }\n  "
+                "WriteRegistryString('HKEY_CURRENT_USER\\Software\\Firma\\Lauf', '" +
+                std::to_string(n) + "');\n  " + failing + "SaveUninstallData(ziel + '/deinstall.dat');\n}\n",
+            files));
+        installers[n]->environment().insert(QStringLiteral("NIRQ_PREFIX"),
+                                            QString::fromStdString(prefix.string()));
+    }
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const auto& installer : installers) {
+        processes.push_back(installer->start());
+    }
+    std::vector<int> succeeded;
+    for (int n = 0; n < kInstallers; ++n) {
+        const testing::InstallerResult result = installers[n]->finish(*processes[n]);
+        if (result.exitCode == 0) {
+            succeeded.push_back(n);
+            continue;
+        }
+        // A clear end: the reason (this folder is taken, or the missing file), and all undone.
+        EXPECT_EQ(result.exitCode, 1) << n << result.errors;
+        EXPECT_TRUE(result.boxes.find("anderen Installation") != std::string::npos ||
+                    (n % 2 == 1 && result.boxes.find("file[99]") != std::string::npos))
+            << n << ": " << result.boxes;
+        EXPECT_NE(result.boxes.find(utf8(u8"Alle Änderungen dieser Installation wurden rückgängig gemacht.")),
+                  std::string::npos)
+            << n << ": " << result.boxes;
+    }
+    ::setenv("NIRQ_PREFIX", prefix.c_str(), 1);  // restored with the sandboxes
+    const std::optional<std::string> value =
+        readRegistryString(RegistryRoot::CurrentUser, "Software\\Firma", "Lauf").value;
+    if (succeeded.empty()) {
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_EQ(value, std::nullopt);
+        return;
+    }
+    ASSERT_TRUE(value);
+    const int owner = std::stoi(*value);
+    EXPECT_NE(std::find(succeeded.begin(), succeeded.end(), owner), succeeded.end()) << owner;
+    std::string names;  // nothing else: no kept copy, no temporary file
+    for (const fs::directory_entry& entry : fs::directory_iterator(target)) {
+        names += entry.path().filename().string() + " ";
+    }
+    EXPECT_EQ(std::count(names.begin(), names.end(), ' '), kFiles + 1) << names;
+    for (int i = 1; i <= kFiles; ++i) {
+        EXPECT_EQ(readFile(target / ("datei" + std::to_string(i) + ".txt")),
+                  "lauf " + std::to_string(owner) + " datei " + std::to_string(i));
+    }
+    EXPECT_TRUE(fs::is_regular_file(target / "deinstall.dat"));
 }
 
 TEST(InstallerTransaction, InstallersAtOnceLoseNoRegistryValue) {

@@ -2,6 +2,7 @@
 // of it fail with a clear error instead of faulting or handing out another package's bytes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
@@ -29,6 +30,16 @@ void writeInPlace(const fs::path& file, const std::string& bytes) {
     ::close(fd);
 }
 
+// Overwrites the file in place and sets its modification time back, as a tool that hides its
+// change would; only the change time (ctime) still shows it.
+void writeInPlaceKeepingTheTime(const fs::path& file, const std::string& bytes) {
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    writeInPlace(file, bytes);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
 TEST(XmlChange, ReadsOfAChangedFileFailInsteadOfFaultingOrMixingPackages) {
     QTemporaryDir dir;
     const fs::path file = fs::path(dir.path().toStdString()) / "setup.nqsp";
@@ -39,6 +50,7 @@ TEST(XmlChange, ReadsOfAChangedFileFailInsteadOfFaultingOrMixingPackages) {
         {"cut short", [&] { fs::resize_file(file, 9000); }},
         {"cut to nothing", [&] { fs::resize_file(file, 0); }},
         {"overwritten in place", [&] { writeInPlace(file, package('b')); }},
+        {"overwritten in place, its time set back", [&] { writeInPlaceKeepingTheTime(file, package('b')); }},
         {"replaced by another file",
          [&] {
              const fs::path other = file.parent_path() / "neu.nqsp";
