@@ -87,28 +87,33 @@ TEST_F(InstallerHostTest, RegistersItsFunctionsWithTheCataloguesParameters) {
 }
 
 // ExitInstaller ends the run at once with the script's status, as no error: what the run made
-// stays, or is undone when the script asks.
+// stays, or is undone when the script asks, unless the run has passed its commit point (its
+// uninstall data is saved).
 TEST_F(InstallerHostTest, ExitInstallerEndsTheRunWithTheScriptsStatus) {
     struct Case {
-        const char* call;
+        const char* steps;
         int status;
         bool kept;
     };
+    const std::string made = "createLink('C:\\Nirq\\a.desktop', 'C:\\Nirq\\a'); ";
+    const std::string saved = "AddToUninstallData('a', 'b'); SaveUninstallData('C:\\Nirq\\deinstall.dat'); ";
     for (const Case& c :
          {Case{"ExitInstaller(3, false);", 3, true}, Case{"ExitInstaller(0, true);", 0, false},
           Case{"ExitInstaller(125, true);", 125, false}}) {
-        SCOPED_TRACE(c.call);
-        std::filesystem::remove_all(home_.prefix() / "drive_c/Nirq");
-        std::filesystem::create_directories(home_.prefix() / "drive_c/Nirq");
-        boxes_.boxes.clear();
-        InstallerHost host(boxes_);
-        ASSERT_EQ(host.load(package(std::string("main() { AddToUninstallData('a', 'b'); "
-                                                "SaveUninstallData('C:\\Nirq\\deinstall.dat'); ") +
-                                    c.call + " print('weiter'); }")),
-                  std::nullopt);
-        EXPECT_EQ(host.runMain(), c.status);
-        EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
-        EXPECT_EQ(std::filesystem::exists(home_.prefix() / "drive_c/Nirq/deinstall.dat"), c.kept);
+        for (const bool committed : {false, true}) {
+            SCOPED_TRACE(std::string(c.steps) + (committed ? " after the commit point" : ""));
+            std::filesystem::remove_all(home_.prefix() / "drive_c/Nirq");
+            std::filesystem::create_directories(home_.prefix() / "drive_c/Nirq");
+            boxes_.boxes.clear();
+            InstallerHost host(boxes_);
+            ASSERT_EQ(host.load(package("main() { " + made + (committed ? saved : "") + c.steps +
+                                        " print('weiter'); }")),
+                      std::nullopt);
+            EXPECT_EQ(host.runMain(), c.status);
+            EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+            EXPECT_EQ(std::filesystem::exists(home_.prefix() / "drive_c/Nirq/a.desktop"),
+                      c.kept || committed);
+        }
     }
     InstallerHost host(boxes_);
     ASSERT_EQ(host.load(package("main() { ExitInstaller(126, false); }")), std::nullopt);
