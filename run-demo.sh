@@ -13,7 +13,8 @@ cd "$(dirname "$0")"
 if [ -f build/CMakeCache.txt ]; then
   cmake -S . -B build -G Ninja
 else
-  cmake -S . -B build -G Ninja -DNIRQ_TESTS=OFF
+  # Release: without debug information the first build takes about a quarter less time.
+  cmake -S . -B build -G Ninja -DNIRQ_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 fi
 cmake --build build --target installer demo_package
 
