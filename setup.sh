@@ -29,6 +29,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # a real window for screenshots and the game's X11 tests
   xvfb xauth
+  # the installer's windows read as a screen reader reads them (AT-SPI), and keys pressed on a
+  # private X server (XTEST), in the tests of a person at the screen
+  at-spi2-core dbus-daemon python3-pyatspi libxcb-xtest0-dev
   # checks the game's desktop launcher
   desktop-file-utils
   # run the editors' syntax definitions for scripts in their own engines

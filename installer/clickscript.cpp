@@ -45,7 +45,7 @@ ClickScript ClickScript::parse(std::string_view utf8Text) {
             step.control = ansiOf(line);
         } else {
             step.control = ansiOf(line.left(equals));
-            step.text = ansiOf(line.mid(equals + 1));
+            step.text = line.mid(equals + 1).trimmed().toStdString();
         }
         steps.push_back(std::move(step));
     }

@@ -18,9 +18,11 @@
 namespace nirq {
 
 struct ClickStep {
-    int line = 0;                     // 1-based, for messages
-    std::string control;              // Windows-1252, as the script names controls
-    std::optional<std::string> text;  // Windows-1252; set for "name=text"
+    int line = 0;         // 1-based, for messages
+    std::string control;  // Windows-1252, as the script names controls
+    // UTF-8, as typed: set for "name=text". A person's typing is not limited to Windows-1252
+    // either, and the edit hands the script a bound drive for a folder it cannot name.
+    std::optional<std::string> text;
 };
 
 class ClickScript {

@@ -9,12 +9,14 @@ namespace nirq {
 namespace {
 
 constexpr const char* kUsage =
-    "Aufruf: installer [--package PAKET]\n"
+    "Aufruf: installer [--package PAKET] [--log DATEI]\n"
     "\n"
     "F\u00fchrt das Installationsskript eines Pakets aus: ohne Angabe das Paket setup.nqsp im Ordner\n"
     "des Programms, mit --package die Datei PAKET (zum Ausprobieren eines Pakets).\n"
     "\n"
     "  --package PAKET  ein anderes Paket ausf\u00fchren als das neben dem Programm\n"
+    "  --log DATEI      das Protokoll des Laufs in DATEI schreiben (Vorgabe: NIRQ_LOG, sonst\n"
+    "                   eine neue Datei im Ordner logs des Pr\u00e4fixes)\n"
     "  --help           diese Hilfe zeigen und nichts installieren\n"
     "  --version        die Version zeigen und nichts installieren\n"
     "\n"
@@ -25,12 +27,14 @@ constexpr const char* kUsage =
     "  NIRQ_FOLDER=ORDNER   die Antwort des Ordnerdialogs dabei, oder cancel (Vorgabe: der\n"
     "                       aktuelle Ordner)\n"
     "  NIRQ_CLICKS=DATEI    die Klicks f\u00fcr die Fenster des Skripts, ein Steuerelement je Zeile\n"
+    "  NIRQ_LOG=DATEI       das Protokoll des Laufs, wenn --log fehlt\n"
     "  NIRQ_PREFIX=ORDNER   wohin Laufwerke (C:\\...) und die Registrierung abgebildet werden\n"
     "                       (Vorgabe: $XDG_DATA_HOME/nirq oder ~/.local/share/nirq)\n"
     "\n"
     "Status: 0, wenn das Skript zu Ende lief; 1, wenn das Paket fehlt oder besch\u00e4digt ist oder\n"
     "ein Fehler das Skript beendete; 2 bei einem falschen Aufruf oder unbrauchbaren\n"
-    "Einstellungen f\u00fcr einen unbeaufsichtigten Lauf.\n"
+    "Einstellungen f\u00fcr einen unbeaufsichtigten Lauf; sonst der Status, mit dem das Skript\n"
+    "den Installer beendete (ExitInstaller, 3 beim Abbrechen des Demos).\n"
     "\n"
     "Pakete baut nqsp, Skripte pr\u00fcft nqscript --check.\n";
 
@@ -70,6 +74,14 @@ InstallerCommandLine parseInstallerCommandLine(int argc, const char* const* argv
                 return fail("--package darf nur einmal stehen.");
             }
             line.package = std::filesystem::absolute(argv[++i]);
+        } else if (argument == "--log") {
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+                return fail("--log braucht den Namen einer Datei.");
+            }
+            if (line.log) {
+                return fail("--log darf nur einmal stehen.");
+            }
+            line.log = std::filesystem::absolute(argv[++i]);
         } else if (argument.starts_with("--") || !argument.starts_with("-") || argument == "-") {
             return fail("Unbekanntes Argument \u201e" + std::string(argument) + "\u201c.");
         } else if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("-")) {

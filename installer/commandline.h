@@ -13,6 +13,7 @@ struct InstallerCommandLine {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
     std::optional<std::filesystem::path> package;  // --package, made absolute
+    std::optional<std::filesystem::path> log;      // --log, made absolute
     std::string error;                             // Action::Error: what is wrong (UTF-8)
 };
 

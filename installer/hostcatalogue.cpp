@@ -23,7 +23,7 @@ constexpr HostParameter i1 = intParameter("i1");
 constexpr HostParameter x = intParameter("x");
 constexpr HostParameter y = intParameter("y");
 
-constexpr std::array<HostSignature, kDesignHostFunctionCount + 2> kCatalogue = {{
+constexpr std::array<HostSignature, kDesignHostFunctionCount + 8> kCatalogue = {{
     text("print"),
     text("length"),
     text("random"),
@@ -90,9 +90,16 @@ constexpr std::array<HostSignature, kDesignHostFunctionCount + 2> kCatalogue = {
     {"SetChecked", T::Null, {s1, b1}},
     {"SetProgress", T::Null, {s1, i1}},
     text("substr"),
-    // Linux additions, registered after the design's functions.
+    // Additions, registered after the design's functions: launchers on Linux, disk space, an
+    // earlier installation, ending with a status of the script's choice.
     {"SetLinkIcon", T::Bool, {s1, s2}},
     {"SetLinkTerminal", T::Bool, {s1, b1}},
+    {"getFreeDiskSpace", T::Int, {s1}},
+    {"ReadRegistryString", T::String, {s1}},
+    {"fileExists", T::Bool, {s1}},
+    {"SetLinkComment", T::Bool, {s1, s2}},
+    {"SetLinkCategories", T::Bool, {s1, s2}},
+    {"ExitInstaller", T::Null, {i1, b1}},
 }};
 
 }  // namespace

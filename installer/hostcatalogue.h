@@ -1,7 +1,7 @@
 #pragma once
 // The installer's host functions as package scripts see them: name, result type and
-// parameters, in the order the installer registers them: the design's 66, then the Linux
-// additions for launchers. The installer registers exactly these, the script checker checks
+// parameters, in the order the installer registers them: the design's 66, then the additions
+// (launchers on Linux, disk space, an earlier installation, ExitInstaller). The installer registers exactly these, the script checker checks
 // calls against them and the language reference lists them.
 //
 //     for (const HostSignature& function : hostCatalogue()) {
@@ -17,7 +17,7 @@
 
 namespace nirq {
 
-// The design's functions come first; the Linux additions follow them.
+// The design's functions come first; the additions follow them.
 inline constexpr std::size_t kDesignHostFunctionCount = 66;
 
 std::span<const HostSignature> hostCatalogue();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/sha256.h"
 #include "platform/shell.h"
 #include "platform/shortcut.h"
+#include "platform/showntext.h"
 #include "script/script_error.h"
 
 namespace nirq {
@@ -334,6 +336,37 @@ bool InstallActions::SetLinkTerminal(std::string_view linkFile, bool inTerminal)
     return rewriteLauncher(linkFile, "Terminal", inTerminal ? "true" : "false");
 }
 
+bool InstallActions::SetLinkComment(std::string_view linkFile, std::string_view comment) {
+    if (hasControlCharacters(comment)) {
+        return false;
+    }
+    // Menus show it to a person: a bound drive as its folder.
+    return rewriteLauncher(linkFile, "Comment", shownText(comment).toUtf8().toStdString());
+}
+
+bool InstallActions::SetLinkCategories(std::string_view linkFile, std::string_view categories) {
+    // A ';' inside a string ends a script's statement, so scripts separate the names with ','.
+    std::string list(categories);
+    std::replace(list.begin(), list.end(), ',', ';');
+    if (!list.empty() && list.back() != ';') {
+        list += ';';
+    }
+    const auto isNameCharacter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    };
+    bool nameBefore = false;
+    for (const char c : list) {
+        if (c == ';' && !nameBefore) {
+            return false;  // an empty name, or none at all
+        }
+        if (c != ';' && !isNameCharacter(c)) {
+            return false;
+        }
+        nameBefore = c != ';';
+    }
+    return !list.empty() && rewriteLauncher(linkFile, "Categories", list);
+}
+
 bool InstallActions::rewriteLauncher(std::string_view linkFile, std::string_view key,
                                      const std::string& value) {
     changeBeginning();
@@ -563,6 +596,36 @@ bool InstallActions::directoryExists(std::string_view folder) {
     std::error_code failed;
     const fs::path native = nativePath(folder);
     return !native.empty() && fs::is_directory(native, failed);
+}
+
+bool InstallActions::fileExists(std::string_view file) {
+    std::error_code failed;
+    const fs::path native = nativePath(file);
+    return !native.empty() && fs::exists(native, failed) && !fs::is_directory(native, failed);
+}
+
+int32_t InstallActions::getFreeDiskSpace(std::string_view folder) {
+    fs::path place = nativePath(folder);
+    if (place.empty()) {
+        return -1;
+    }
+    std::error_code failed;
+    place = fs::absolute(place, failed).lexically_normal();
+    while (!fs::exists(place, failed) && place.has_relative_path()) {
+        place = place.parent_path();
+    }
+    const fs::space_info space = fs::space(place, failed);
+    if (failed) {
+        return -1;
+    }
+    constexpr std::uintmax_t kMebibyte = 1024 * 1024;
+    return static_cast<int32_t>(
+        std::min<std::uintmax_t>(space.available / kMebibyte, std::numeric_limits<int32_t>::max()));
+}
+
+std::string InstallActions::ReadRegistryString(std::string_view valuePath) {
+    const RegistryValuePath split = splitRegistryValuePath(valuePath);
+    return readRegistryString(split.root, split.keyPath, split.valueName).value.value_or(std::string());
 }
 
 int32_t InstallActions::getFileSizeFromXML(std::string_view packagePath) {

@@ -50,6 +50,12 @@ public:
     // rewritten.
     bool SetLinkIcon(std::string_view linkFile, std::string_view iconFile);
     bool SetLinkTerminal(std::string_view linkFile, bool inTerminal);
+    // The launcher's comment (shown by menus as a tooltip, in place of "Link by Nirq") and its
+    // menu categories ("Game;LogicGame;": registered names of letters, digits and "-", each
+    // ended by ";", which is added to the last one if missing). False, with nothing changed,
+    // when the launcher does not exist, the text has a line break or a category is no name.
+    bool SetLinkComment(std::string_view linkFile, std::string_view comment);
+    bool SetLinkCategories(std::string_view linkFile, std::string_view categories);
     void WriteRegistryString(std::string_view valuePath, std::string_view text);
     void ShellExecute(std::string_view file, std::string_view parameters, std::string_view folder);
     void AddToUninstallData(std::string_view section, std::string_view line);
@@ -61,6 +67,15 @@ public:
     // Names of the subfolders of the start menu's programs folder, in the file system's order.
     std::vector<std::string> getStartmenuItems();
     bool directoryExists(std::string_view folder);
+    // Whether `file` names an existing file that is not a folder.
+    bool fileExists(std::string_view file);
+    // The room left for this user on the file system of `folder`, in MiB (rounded down, at most
+    // the largest int): the folder need not exist yet, its nearest existing parent counts. -1
+    // when there is none (an empty text) or the file system cannot be asked.
+    int32_t getFreeDiskSpace(std::string_view folder);
+    // The string value that the value path names, written as for WriteRegistryString
+    // ("HKEY_CURRENT_USER\Software\Firma\Pfad"); empty when there is none.
+    std::string ReadRegistryString(std::string_view valuePath);
 
     int32_t getFileSizeFromXML(std::string_view packagePath);
     std::string getStringFromXML(std::string_view packagePath);

@@ -7,8 +7,10 @@
 #include <cstdlib>
 
 #include "installer/hostcatalogue.h"
+#include "installer/installerexit.h"
 #include "installer/installfunctions.h"
 #include "installer/journal.h"
+#include "installer/runlog.h"
 #include "package/setuppackage.h"
 #include "package/xmlerror.h"
 #include "platform/codepage.h"
@@ -16,6 +18,7 @@
 #include "platform/knownfolders.h"
 #include "platform/paths.h"
 #include "platform/sha256.h"
+#include "platform/showntext.h"
 #include "platform/termination.h"
 #include "script/engine.h"
 #include "script/script_error.h"
@@ -111,6 +114,7 @@ InstallerHost::InstallerHost(MessageSink& messages)
     hostLibrary_.add(textFunctions_.functions());
     hostLibrary_.add(installFunctions(installActions_));
     hostLibrary_.add(questionFunctions(messages_));
+    hostLibrary_.add(exitFunctions());
     CInterpreter1.OnInitialize = [this](TCInterpreter& interpreter) {
         registerCatalogue(hostLibrary_, interpreter);
     };
@@ -191,12 +195,28 @@ void InstallerHost::undoAbandonedRuns() {
     }
 }
 
-void InstallerHost::runMain() {
+int InstallerHost::runMain() {
     InstallJournal journal;
     installActions_.setJournal(&journal);
     try {
         tErgebnis result;
         CInterpreter1.CallFunction("main", CInterpreter1.GlobalScope(), result, "");
+    } catch (const InstallerExit& exit) {
+        logRun("Ende", QStringLiteral("ExitInstaller(%1, %2)")
+                           .arg(exit.status())
+                           .arg(QLatin1String(exit.undo() ? "true" : "false")));
+        installActions_.setJournal(nullptr);
+        if (!exit.undo() || !rollbackWanted() || journal.atCommitPoint()) {
+            journal.commit();
+        } else if (const std::vector<std::string> problems = journal.rollback(); !problems.empty()) {
+            messages_.showMessage(
+                qstringToAnsi(listed(QStringLiteral(u"Die \u00C4nderungen dieser Installation "
+                                                    u"wurden r\u00FCckg\u00E4ngig gemacht, "
+                                                    u"bis auf:"),
+                                     problems)),
+                "Installation", MessageIcon::Warning, MessageButtons::Ok);
+        }
+        return exit.status();
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         installActions_.setJournal(nullptr);
@@ -231,11 +251,13 @@ void InstallerHost::runMain() {
     }
     installActions_.setJournal(nullptr);
     journal.commit();
+    return 0;
 }
 
-void reportEndedRun(MessageSink& messages, std::string_view text, int line) {
-    QString shown = ansiToQString(text);
+void reportEndedRun(MessageSink& messages, const QString& text, int line) {
+    QString shown = withRealFolders(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    logRun("Fehler", line > 0 ? QStringLiteral("Skriptzeile %1: %2").arg(line).arg(shown) : shown);
     if (line > 0) {
         std::fprintf(stderr, "installer: Skriptzeile %d: %s\n", line, shown.toUtf8().constData());
         messages.note(std::to_string(line), "Skriptzeile");

@@ -3,6 +3,7 @@
 // uninstall data and the table of the script's windows and controls. The start window loads a package through
 // it and runs the script's "main"; the window functions join its library before the package is loaded.
 
+#include <QString>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,8 +40,11 @@ public:
     // that ends the run (also SIGTERM, SIGINT or SIGHUP, noticed at the next host function)
     // undoes them all, unless NIRQ_ROLLBACK is "no" or the run had reached its commit point
     // (journal.h). The error is then thrown again, its text extended by what became of the
-    // changes: a ScriptError as a ScriptError, anything else as a std::runtime_error.
-    void runMain();
+    // changes: a ScriptError as a ScriptError, anything else as a std::runtime_error. Gives the
+    // run's exit status: 0 when "main" returned, the script's own when it called ExitInstaller
+    // (undone first if it asked, unless NIRQ_ROLLBACK is "no"; what could not be undone is shown
+    // in a box).
+    int runMain();
 
     TCInterpreter& interpreter() { return CInterpreter1; }
     const TCInterpreter& interpreter() const { return CInterpreter1; }
@@ -67,6 +71,6 @@ private:
 // After an error ended the run (its box already shown): writes the error to standard error with
 // the script line where it happened, "installer: Skriptzeile LINE: TEXT", and adds the line to a
 // record of the boxes as "[Skriptzeile] LINE". `line` 0: no statement ran, nothing is added.
-void reportEndedRun(MessageSink& messages, std::string_view text, int line);
+void reportEndedRun(MessageSink& messages, const QString& text, int line);
 
 }  // namespace nirq

@@ -16,4 +16,8 @@ std::vector<HostFunction> installFunctions(InstallActions& actions);
 // AskYesNo, asking through `messages`, which must outlive it.
 std::vector<HostFunction> questionFunctions(MessageSink& messages);
 
+// ExitInstaller: throws InstallerExit (installerexit.h), or a ScriptError for a status outside
+// 0 to 125.
+std::vector<HostFunction> exitFunctions();
+
 }  // namespace nirq

@@ -9,9 +9,11 @@
 #include <optional>
 
 #include "installer/journaltext.h"
+#include "installer/runlog.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/fileidentity.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/textsplit.h"
 
@@ -110,6 +112,7 @@ public:
             if (entry.empty()) {
                 continue;
             }
+            logStep(entry);
             if (entry[0] == step::kFolder && entry.size() == 2) {
                 undoFolder(entry[1], i + 1 == steps_.size());
             } else if (entry[0] == step::kFile && entry.size() == 2) {
@@ -124,6 +127,19 @@ public:
     }
 
 private:
+    // The steps that change something go into the run's log: what kind of change, and where.
+    static void logStep(const JournalEntry& entry) {
+        if (entry[0] == step::kRegistry && entry.size() == 7) {
+            logRun("R\u00fcckg\u00e4ngig", QString::fromLatin1(step::kRegistry.data()) + QLatin1Char(' ') +
+                                               ansiToQString(entry[2]) + QLatin1Char('\\') +
+                                               ansiToQString(entry[3]));
+        } else if ((entry[0] == step::kFolder || entry[0] == step::kFile || entry[0] == step::kReplaced) &&
+                   entry.size() >= 2) {
+            logRun("R\u00fcckg\u00e4ngig", QString::fromStdString(entry[0]) + QLatin1Char(' ') +
+                                               ansiToQString(displayPath(fs::path(entry[1]))));
+        }
+    }
+
     void undoFolder(const std::string& path, bool lastStep) {
         const bool shared = isPrefixFolder(path, situation_.prefix);
         if (shared ? situation_.othersGoing : !situation_.mayChange(path)) {

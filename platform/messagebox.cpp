@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include "platform/codepage.h"
+#include "platform/showntext.h"
 
 namespace nirq {
 namespace {
@@ -33,7 +34,12 @@ MessageSink* installedSink = nullptr;
 
 MessageAnswer QtMessageBoxSink::showMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                                             MessageButtons buttons) {
-    QMessageBox box(toQtIcon(icon), ansiToQString(caption), ansiToQString(text),
+    return showText(ansiToQString(text), caption, icon, buttons);
+}
+
+MessageAnswer QtMessageBoxSink::showText(const QString& text, std::string_view caption, MessageIcon icon,
+                                         MessageButtons buttons) {
+    QMessageBox box(toQtIcon(icon), shownText(caption), withRealFolders(text),
                     buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     QApplication::activeWindow());
     const int answer = box.exec();

@@ -7,10 +7,13 @@
 namespace nirq {
 
 // Shows a modal QMessageBox; its buttons read in the language of the loaded Qt translations.
+// Bound drives show as their folders (showntext.h).
 class QtMessageBoxSink : public MessageSink {
 public:
     MessageAnswer showMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                               MessageButtons buttons) override;
+    MessageAnswer showText(const QString& text, std::string_view caption, MessageIcon icon,
+                           MessageButtons buttons) override;
 };
 
 // The sink in use: a QtMessageBoxSink unless another was installed.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class QString;
+
 namespace nirq {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
@@ -17,6 +19,11 @@ public:
     // Texts are Windows-1252 bytes. Returns the button the user chose.
     virtual MessageAnswer showMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                                       MessageButtons buttons) = 0;
+    // A text the host made that may name what Windows-1252 cannot express (a native path, a
+    // system's message). Sinks that show or record Unicode keep it whole; by default it goes to
+    // showMessage with "?" for each character Windows-1252 lacks.
+    virtual MessageAnswer showText(const QString& text, std::string_view caption, MessageIcon icon,
+                                   MessageButtons buttons);
     // A line for records of boxes only, after the box it belongs to ("[CAPTION] TEXT" there);
     // sinks that show their boxes to a person leave it out.
     virtual void note(std::string_view /*text*/, std::string_view /*caption*/) {}
@@ -26,5 +33,6 @@ public:
 // and line feed inside caption or text are written as \r and \n. Used wherever boxes are
 // recorded instead of shown (the script runner, unattended installations).
 std::string messageLine(std::string_view text, std::string_view caption);
+std::string messageLine(const QString& text, const QString& caption);
 
 }  // namespace nirq

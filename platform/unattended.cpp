@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/codepage.h"
+#include "platform/showntext.h"
 #include "platform/systemerror.h"
 
 namespace nirq {
@@ -13,22 +14,27 @@ namespace nirq {
 RecordingMessageSink::RecordingMessageSink(std::filesystem::path file, MessageAnswer yesNoAnswer)
     : file_(std::move(file)), yesNoAnswer_(yesNoAnswer) {}
 
-MessageAnswer RecordingMessageSink::showMessage(std::string_view text, std::string_view caption, MessageIcon,
-                                                MessageButtons buttons) {
+MessageAnswer RecordingMessageSink::showMessage(std::string_view text, std::string_view caption,
+                                                MessageIcon icon, MessageButtons buttons) {
+    return showText(ansiToQString(text), caption, icon, buttons);
+}
+
+MessageAnswer RecordingMessageSink::showText(const QString& text, std::string_view caption, MessageIcon,
+                                             MessageButtons buttons) {
     record(text, caption);
     return buttons == MessageButtons::YesNo ? yesNoAnswer_ : MessageAnswer::Ok;
 }
 
 void RecordingMessageSink::note(std::string_view text, std::string_view caption) {
-    record(text, caption);
+    record(ansiToQString(text), caption);
 }
 
-void RecordingMessageSink::record(std::string_view text, std::string_view caption) {
+void RecordingMessageSink::record(const QString& text, std::string_view caption) {
     if (!failure_.empty()) {
         return;
     }
     // Opened per box and closed at once, so that the record is complete whenever the run ends.
-    const std::string line = messageLine(text, caption) + '\n';
+    const std::string line = messageLine(withRealFolders(text), shownText(caption)) + '\n';
     std::FILE* out = std::fopen(file_.c_str(), "ab");
     int error = out ? 0 : errno;
     if (out) {

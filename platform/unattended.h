@@ -1,7 +1,8 @@
 #pragma once
 // Unattended runs: when NIRQ_MESSAGES names a file, message boxes are not shown but appended to
-// that file, one line each ("[CAPTION] TEXT", see messageLine), and answered at once: OK, or
-// for a yes/no question the answer NIRQ_ANSWER gives ("yes", the default, or "no").
+// that file, one line each ("[CAPTION] TEXT", see messageLine, with bound drives shown as their
+// folders as on the screen), and answered at once: OK, or for a yes/no question the answer
+// NIRQ_ANSWER gives ("yes", the default, or "no").
 
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,8 @@ public:
     // can end the run. failure() then tells what happened.
     MessageAnswer showMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                               MessageButtons buttons) override;
+    MessageAnswer showText(const QString& text, std::string_view caption, MessageIcon icon,
+                           MessageButtons buttons) override;
     // Recorded as a box is, and not answered.
     void note(std::string_view text, std::string_view caption) override;
 
@@ -35,7 +38,8 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
-    void record(std::string_view text, std::string_view caption);
+    // The line as a person would have seen the box: bound drives as their folders (showntext.h).
+    void record(const QString& text, std::string_view caption);
 
     std::filesystem::path file_;
     MessageAnswer yesNoAnswer_;

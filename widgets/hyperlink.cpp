@@ -1,12 +1,17 @@
 #include "widgets/hyperlink.h"
 
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "pictures/pictures.h"
 #include "platform/messagebox.h"
 #include "platform/shell.h"
+#include "widgets/accessibility.h"
 
 namespace nirq {
 namespace {
@@ -34,6 +39,8 @@ THyperLink::THyperLink(const QString& text, QWidget* parent) : QLabel(text, pare
     setFont(linkFont);
     setAutoFillBackground(false);  // the parent shows through
     setCursor(handCursor());
+    setFocusPolicy(Qt::StrongFocus);
+    installWidgetAccessibility();
 }
 
 void THyperLink::click() {
@@ -65,6 +72,29 @@ void THyperLink::mouseReleaseEvent(QMouseEvent* event) {
     if (clickedHere) {
         click();
     }
+}
+
+void THyperLink::keyPressEvent(QKeyEvent* event) {
+    const bool opens =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (!opens || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    click();
+}
+
+void THyperLink::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.backgroundColor = palette().color(QPalette::Window);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
 void THyperLink::enterEvent(QEnterEvent* event) {

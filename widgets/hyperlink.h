@@ -2,7 +2,8 @@
 // THyperLink: a label that looks and acts like a link in a web page: blue, bold and underlined,
 // with the pointing-hand cursor, italic while the mouse is over it. A click opens URL() through
 // the platform's shell; without an address it emits clicked() instead, or, if nothing is
-// connected to clicked(), tells the user that no address is set.
+// connected to clicked(), tells the user that no address is set. Tab reaches it (a focus frame
+// shows it), and Enter or Space then does what a click does.
 
 #include <QLabel>
 #include <string>
@@ -30,6 +31,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

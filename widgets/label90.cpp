@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "widgets/accessibility.h"
 #include "widgets/offscreen.h"
 
 namespace nirq {
@@ -37,6 +38,7 @@ TLabel90::TLabel90(QWidget* parent)
     setFont(captionFont);  // fits the width
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted: no erase before a paint
+    installWidgetAccessibility();
 }
 
 void TLabel90::setFontColor(const QColor& color) {

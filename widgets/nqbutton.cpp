@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QThread>
 
+#include "widgets/accessibility.h"
+
 namespace nirq {
 namespace {
 
@@ -30,6 +32,7 @@ TNQButton::TNQButton(QWidget* parent)
     captionFont.setPointSize(9);
     setFont(captionFont);
     setFocusPolicy(Qt::StrongFocus);
+    installWidgetAccessibility();
 }
 
 TNQButton::~TNQButton() {
@@ -45,6 +48,10 @@ void TNQButton::setCaption(const QString& caption) {
     FCaption = caption;
     updateAccelerator();
     repaint();
+}
+
+QString TNQButton::shownCaption() const {
+    return FCaption == captionPlaceholder ? objectName() : FCaption;
 }
 
 void TNQButton::setNewStyle(bool newStyle) {

@@ -26,6 +26,8 @@ public:
     // The caption; until it is set, the button shows its objectName().
     QString caption() const { return FCaption; }
     void setCaption(const QString& caption);  // paints at once when it changes
+    // The caption as the button shows it: its objectName() while no caption is set.
+    QString shownCaption() const;
 
     bool newStyle() const { return FNewStyle; }
     void setNewStyle(bool newStyle);  // paints at once

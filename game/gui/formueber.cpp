@@ -75,6 +75,8 @@ TformUeber::TformUeber(std::function<void()> zeigeHilfe, QWidget* eltern)
     NQButton2 = Knopf(panel, QStringLiteral("Hilfe"), QColor(255, 255, 0), 136, 363, 89, 22);
     connect(NQButton1, &TNQButton::clicked, this, guarded([this] { accept(); }));
     connect(NQButton2, &TNQButton::clicked, this, guarded([this] { FZeigeHilfe(); }));
+    // The link above takes the focus too; Enter closes the box as before.
+    NQButton1->setFocus();
 }
 
 void TformUeber::Anzeigen() {

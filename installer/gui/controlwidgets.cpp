@@ -1,13 +1,22 @@
 #include "installer/gui/controlwidgets.h"
 
+#include <QCloseEvent>
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <optional>
 
 #include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/showntext.h"
+#include "widgets/accessibility.h"
 
 namespace nirq {
 namespace {
@@ -45,25 +54,97 @@ ScriptForm::ScriptForm(QWidget* owner, std::string name) : QWidget(owner), name_
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(kNewFormSize);
+    setAccessibleRole(*this, QAccessible::Dialog);
 }
 
-void ScriptForm::showInFront() {
+void ScriptForm::showInFront(bool waiting) {
+    if (!isVisible() && waiting != closable_) {
+        closable_ = waiting;
+        setWindowFlag(Qt::WindowCloseButtonHint, waiting);
+    }
     if (centred_) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect frame = frameGeometry();
-            move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
-        }
+        centre();
     }
     show();
     raise();
     activateWindow();
 }
 
+// The window's inside is centred, not its frame: the frame is known only once the window has
+// been shown, and a page shown again must stand where it stood the first time.
+void ScriptForm::centre() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QPoint middle = screen->availableGeometry().center();
+        setGeometry(QRect(middle - QPoint(width() / 2, height() / 2), size()));
+    }
+}
+
+void ScriptForm::keyPressEvent(QKeyEvent* event) {
+    // Keys reach the window when the focused control does not use them.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Escape && closable_) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ScriptForm::closeEvent(QCloseEvent* event) {
+    // The window system's close (Alt+F4) of a form without a close button; the script's own
+    // CloseForm is no spontaneous event.
+    if (!closable_ && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void ScriptForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Qt draws the focus frame only once a key has moved the focus; a person who uses the
+    // keyboard must see it on every page from the start.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (!focusWidget()) {
+        focusNextChild();
+    }
+}
+
 QString captionText(std::string_view ansi) {
-    QString text = ansiToQString(ansi);
+    QString text = shownText(ansi);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+
+namespace {
+const char* const kScriptTextProperty = "nirqScriptText";
+}
+
+void setEditText(QLineEdit& edit, std::string_view ansi) {
+    edit.setProperty(kScriptTextProperty, QByteArray(ansi.data(), static_cast<qsizetype>(ansi.size())));
+    edit.setText(shownText(ansi));
+}
+
+std::string editTextForScript(const QLineEdit& edit) {
+    const QString shown = edit.text();
+    const QByteArray set = edit.property(kScriptTextProperty).toByteArray();
+    const std::string scriptText = set.toStdString();
+    if (shownText(scriptText) == shown) {
+        return scriptText;
+    }
+    if (std::optional<std::string> exact = qstringToAnsiExactly(shown)) {
+        return *exact;
+    }
+    if (shown.startsWith(QLatin1Char('/'))) {
+        return scriptTextFromNative(QFile::encodeName(shown).toStdString());
+    }
+    return qstringToAnsi(shown);
 }
 
 void fitLabel(QLabel& label) {

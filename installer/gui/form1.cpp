@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
 #include "platform/paths.h"
+#include "widgets/accessibility.h"
 
 namespace nirq {
 namespace {
@@ -31,6 +32,7 @@ TForm1::TForm1(std::filesystem::path packageFile, InstallerHost& host)
     NQOrdnerDialog1.Title = QStringLiteral(u"Zielordner w\u00E4hlen");
     NQOrdnerDialog1.AllowNewDir = true;
     setWindowTitle(QStringLiteral("Form1"));
+    setAccessibleRole(*this, QAccessible::Window);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(314, 113);
     setFont(formFont(8, false));
@@ -101,11 +103,17 @@ void TForm1::Timer1Timer() {
     hide();
     int status = 0;
     try {
-        host_.runMain();
-    } catch (...) {  // also what a click function inside a modal window threw
+        scriptRunning_ = true;
+        status = host_.runMain();
+        scriptRunning_ = false;
+        closeScriptWindows();  // also those of a script that ended with ExitInstaller
+    } catch (...) {            // also what a click function inside a modal window threw
+        scriptRunning_ = false;
         closeScriptWindows();
-        const std::string text = qstringToAnsi(errorMessage(std::current_exception()));
-        showError(text);
+        // The text may name a folder that Windows-1252 cannot express: it is shown whole.
+        const QString text = errorMessage(std::current_exception());
+        host_.messages().showText(errorNote.isEmpty() ? text : text + QStringLiteral("\n\n") + errorNote,
+                                  "Fehler", MessageIcon::Error, MessageButtons::Ok);
         reportEndedRun(host_.messages(), text, host_.interpreter().statementLine());
         status = 1;
     }

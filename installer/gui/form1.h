@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "installer/folderchooser.h"
-#include "installer/installerhost.h"
 #include "installer/gui/nqordnerdialog.h"
+#include "installer/installerhost.h"
 
 class QLabel;
 class QTimer;
@@ -32,6 +32,13 @@ public:
     // ended it. By default it ends the application's event loop with that status.
     std::function<void(int)> onFinished;
 
+    // A paragraph added to the box of an error that ended the run, such as where the run's log
+    // lies; empty (the default) adds nothing.
+    QString errorNote;
+
+    // Whether the script's "main" is running (its windows may wait for an answer).
+    bool scriptRunning() const { return scriptRunning_; }
+
     // NQOrdnerDialog1 asks; the folder, or nothing when the user cancelled.
     std::optional<std::string> chooseFolder() override;
 
@@ -50,6 +57,7 @@ private:
     QLabel* Label1;
     QTimer* Timer1;
     TNQOrdnerDialog NQOrdnerDialog1;
+    bool scriptRunning_ = false;
 };
 
 }  // namespace nirq

@@ -1,5 +1,6 @@
 #include "installer/gui/nqordnerdialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -10,10 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStorageInfo>
-#include <QToolButton>
+#include <QTimer>
 #include <QTreeView>
 
 #include "pictures/pictures.h"
@@ -21,6 +23,7 @@
 #include "platform/foldercreation.h"
 #include "platform/handlerguard.h"
 #include "platform/paths.h"
+#include "widgets/accessibility.h"
 #include "widgets/label90.h"
 #include "widgets/nqbutton.h"
 
@@ -39,9 +42,13 @@ QString withSlash(QString folder) {
     return folder;
 }
 
-// A tool window without border icons, not resizable, in the middle of the screen.
-void makeToolWindow(QWidget& window, const QString& caption, QSize client) {
-    window.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+// A dialog window with a close button only, not resizable, in the middle of the screen. It
+// cannot be minimised: a minimised dialog would leave the window below it blocked for no
+// visible reason. Its close button cancels.
+void makeDialogWindow(QWidget& window, const QString& caption, QSize client) {
+    setAccessibleRole(window, QAccessible::Dialog);
+    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
     window.setWindowTitle(caption);
     window.setFixedSize(client);
     window.setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -76,6 +83,7 @@ protected:
 
 void addBottomLine(QWidget& window, int left, int top, int width) {
     auto* bevel = new BottomLine(&window);
+    setAccessibleRole(*bevel, QAccessible::Separator);
     bevel->setGeometry(left, top, width, 5);
 }
 
@@ -127,6 +135,8 @@ int placeOf(const std::vector<Place>& list, const QString& folder) {
 class PlaceFilter : public QSortFilterProxyModel {
 public:
     explicit PlaceFilter(QFileSystemModel& folders) : folders_(folders) { setSourceModel(&folders); }
+    // Only the names: size, type and date of folders would reach screen readers as empty cells.
+    bool filterAcceptsColumn(int column, const QModelIndex&) const override { return column == 0; }
     void setPlace(const QString& path) {
         place_ = path;
         placeIndex_ = folders_.index(path);
@@ -155,7 +165,8 @@ private:
 
 class FolderDialogWindow : public QWidget {
 public:
-    FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& messages);
+    // `owner` (may be null): the window the dialog stands above.
+    FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& messages, QWidget* owner);
 
     bool confirmed = false;
     QString folder;  // the current folder, ending with "/"
@@ -165,10 +176,12 @@ private:
     void selectFolder(const QString& path);
     void DirectoryChange();
     void showCurrent(const QString& path);
+    void keepChoiceInView();
 
 protected:
     // A key or a click in the tree: from now on the user chooses.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void NewFolderClick();
 
     MessageSink& messages_;
@@ -180,12 +193,13 @@ protected:
     QLabel* current_;
     QString pending_;  // a folder to select once the tree knows it
     QString chosen_;   // the folder chosen by the dialog itself, until the user takes over
+    bool scrollPending_ = false;
 };
 
-FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& messages)
-    : messages_(messages), places_(places()) {
+FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& messages, QWidget* owner)
+    : QWidget(owner), messages_(messages), places_(places()) {
     setObjectName(QStringLiteral("NQOrdnerDialog"));
-    makeToolWindow(*this, settings.Title, kDialogClient);
+    makeDialogWindow(*this, settings.Title, kDialogClient);
     const int w = kDialogClient.width();
     const int h = kDialogClient.height();
 
@@ -210,21 +224,26 @@ FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& m
 
     drives_ = new QComboBox(this);
     drives_->setObjectName(QStringLiteral("DriveComboBox1"));
+    drives_->setAccessibleName(QStringLiteral("Ort"));
+    drives_->view()->setAccessibleName(QStringLiteral("Orte"));
     drives_->setGeometry(left, 5, w - barWidth - (settings.AllowNewDir ? 80 : 30), 25);
     for (const Place& place : places_) {
         drives_->addItem(place.name);
         drives_->setItemData(drives_->count() - 1, place.path, Qt::ToolTipRole);
     }
     if (settings.AllowNewDir) {
-        auto* newFolder = new QToolButton(this);
+        // A push button: a screen reader presses a tool button synchronously and would wait
+        // for the answer until the modal new-folder dialog closed.
+        auto* newFolder = new QPushButton(this);
         newFolder->setObjectName(QStringLiteral("NeuerOrdner"));
-        newFolder->setAutoRaise(true);
+        newFolder->setFlat(true);
         const int x = drives_->x() + drives_->width() + 5;
         newFolder->setGeometry(x, drives_->y(), w - x - 15, drives_->contentsRect().height());
         newFolder->setIcon(QIcon(QPixmap(pictures::ordnerbild)));
         newFolder->setIconSize(QSize(32, 16));
         newFolder->setToolTip(QStringLiteral("Neuen Ordner erstellen"));
-        connect(newFolder, &QToolButton::clicked, this, guarded([this] { NewFolderClick(); }));
+        newFolder->setAccessibleName(newFolder->toolTip());
+        connect(newFolder, &QPushButton::clicked, this, guarded([this] { NewFolderClick(); }));
     }
 
     model_.setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
@@ -232,11 +251,9 @@ FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& m
     model_.setRootPath(QStringLiteral("/"));
     tree_ = new QTreeView(this);
     tree_->setObjectName(QStringLiteral("DirectoryListBox1"));
+    tree_->setAccessibleName(QStringLiteral("Ordner"));
     tree_->setGeometry(left, drives_->y() + drives_->height() + 5, w - barWidth - 30, 180);
     tree_->setModel(&filter_);
-    for (int column = 1; column < model_.columnCount(); ++column) {
-        tree_->hideColumn(column);
-    }
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);  // a folder of thousands of subfolders needs no measuring
     tree_->installEventFilter(this);
@@ -266,6 +283,7 @@ FolderDialogWindow::FolderDialogWindow(TNQOrdnerDialog& settings, MessageSink& m
         if (!pending_.isEmpty()) {
             selectFolder(pending_);
         }
+        keepChoiceInView();
     });
     connect(&filter_, &QAbstractItemModel::rowsInserted, this, selectPending);
     connect(&filter_, &QAbstractItemModel::layoutChanged, this, selectPending);
@@ -298,6 +316,28 @@ void FolderDialogWindow::selectFolder(const QString& path) {
     tree_->setCurrentIndex(index);
     tree_->expand(index);
     tree_->scrollTo(index);
+}
+
+// While the dialog's own choice stands, folders that arrive above it push it down: it is scrolled
+// back into view once the tree has taken them in. Many arrivals make one scroll.
+void FolderDialogWindow::keepChoiceInView() {
+    if (chosen_.isEmpty() || scrollPending_ || !isVisible()) {
+        return;
+    }
+    scrollPending_ = true;
+    QTimer::singleShot(0, this, guarded([this] {
+                           scrollPending_ = false;
+                           if (!chosen_.isEmpty() && tree_->currentIndex().isValid()) {
+                               tree_->scrollTo(tree_->currentIndex());
+                           }
+                       }));
+}
+
+// Before the first showing the tree does not know its own height, so the choice is scrolled to
+// again.
+void FolderDialogWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    keepChoiceInView();
 }
 
 // The tree's current folder changed. While the dialog's own choice stands, a change that no
@@ -333,9 +373,10 @@ void FolderDialogWindow::showCurrent(const QString& path) {
 void FolderDialogWindow::NewFolderClick() {
     QWidget dialog(this);
     dialog.setObjectName(QStringLiteral("NeuerOrdnerDialog"));
-    makeToolWindow(dialog, QStringLiteral("Einen neuen Ordner erstellen..."), kNewFolderClient);
+    makeDialogWindow(dialog, QStringLiteral("Einen neuen Ordner erstellen..."), kNewFolderClient);
     auto* edit = new QLineEdit(QStringLiteral("Neuer Ordner"), &dialog);
     edit->setObjectName(QStringLiteral("Edit1"));
+    edit->setAccessibleName(QStringLiteral("Name des neuen Ordners"));
     edit->setGeometry(5, 5, 200, 21);
     edit->selectAll();
     auto* label = new QLabel(QStringLiteral("Name des neuen Ordners"), &dialog);
@@ -378,7 +419,7 @@ void FolderDialogWindow::NewFolderClick() {
 
 bool TNQOrdnerDialog::Execute() {
     initPictures();
-    FolderDialogWindow window(*this, messages_);
+    FolderDialogWindow window(*this, messages_, QApplication::activeModalWidget());
     window.setWindowModality(Qt::ApplicationModal);
     runModal(window);
     if (window.confirmed) {

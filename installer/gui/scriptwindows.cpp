@@ -17,12 +17,15 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "installer/gui/accessiblenames.h"
 #include "installer/gui/controlwidgets.h"
 #include "package/xmlbitmap.h"
 #include "platform/codepage.h"
 #include "platform/handlerguard.h"
+#include "platform/showntext.h"
 #include "script/script_error.h"
 #include "script/text_scan.h"
+#include "widgets/accessibility.h"
 #include "widgets/hyperlink.h"
 
 namespace nirq {
@@ -151,6 +154,7 @@ void ScriptWindows::create(std::string_view name, KindOfControl kind, bool passw
         entry.DoubleClickFunction.clear();
     }
     wireEvents(control, kind);
+    nameControlForScreenReaders(entry);
 }
 
 QWidget* ScriptWindows::makeControl(KindOfControl kind, bool password) {
@@ -167,6 +171,7 @@ QWidget* ScriptWindows::makeControl(KindOfControl kind, bool password) {
             panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
             panel->setLineWidth(1);
             panel->resize(185, 41);
+            setAccessibleRole(*panel, QAccessible::Pane);
             return panel;
         }
         case KindOfControl::Label: {
@@ -308,7 +313,7 @@ void ScriptWindows::setCaption(std::string_view name, std::string_view caption) 
     // Measured before the text is converted or laid out, which takes long for a huge one.
     requireRoom(windowUse(), {0, captionTextOf(*control, entry->ControlKind)},
                 {0, static_cast<int64_t>(caption.size())});
-    const QString text = ansiToQString(caption);
+    const QString text = shownText(caption);
     switch (entry->ControlKind) {
         case K::Form:
             control->setWindowTitle(text);
@@ -319,7 +324,7 @@ void ScriptWindows::setCaption(std::string_view name, std::string_view caption) 
             static_cast<QAbstractButton*>(control)->setText(text);
             break;
         case K::Edit:
-            static_cast<QLineEdit*>(control)->setText(text);
+            setEditText(*static_cast<QLineEdit*>(control), caption);
             break;
         default: {
             auto* label = static_cast<QLabel*>(control);
@@ -328,6 +333,7 @@ void ScriptWindows::setCaption(std::string_view name, std::string_view caption) 
             label->repaint();
         }
     }
+    nameControlForScreenReaders(*entry);
 }
 
 void ScriptWindows::setParent(std::string_view childName, std::string_view parentName) {
@@ -442,11 +448,12 @@ void ScriptWindows::showForm(std::string_view name, bool modal) {
         return;
     }
     auto* form = static_cast<ScriptForm*>(widgetOf(*entry));
+    nameControlsForScreenReaders(table_, *form);
     if (!modal) {
         if (!form->isVisible()) {
             form->setWindowModality(Qt::NonModal);
         }
-        form->showInFront();
+        form->showInFront(false);
         waitUntilExposed(*form);
         form->repaint();
         return;
@@ -471,7 +478,7 @@ void ScriptWindows::waitModal(ScriptForm& form) {
         form.hide();  // a window shown without waiting becomes modal only when shown again
     }
     form.setWindowModality(Qt::ApplicationModal);
-    form.showInFront();
+    form.showInFront(true);
     if (clicks_) {
         QPointer<ScriptForm> waiting(&form);
         QTimer::singleShot(0, &form, guarded([this, waiting] {
@@ -523,7 +530,7 @@ void ScriptWindows::runStep(const ClickStep& step, bool& clicked) {
     }
     const KindOfControl kind = entry->ControlKind;
     if (step.text) {
-        const QString text = ansiToQString(*step.text);
+        const QString text = QString::fromStdString(*step.text);
         if (kind == KindOfControl::Edit) {
             static_cast<QLineEdit*>(control)->setText(text);
             return;

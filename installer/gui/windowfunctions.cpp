@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "installer/gui/controlwidgets.h"
-#include "installer/hostcatalogue.h"
 #include "installer/gui/scriptwindows.h"
+#include "installer/hostcatalogue.h"
 #include "platform/codepage.h"
 #include "script/text_scan.h"
 #include "widgets/hyperlink.h"
@@ -66,7 +66,7 @@ std::vector<HostFunction> ScriptWindows::functions() {
     add("getCaption", [this](HostCall& call) {
         std::string text;
         for (TControlEntry* entry : every(call.text("s1"), {K::Edit})) {
-            text = qstringToAnsi(static_cast<QLineEdit*>(entry->Control.data())->text());
+            text = editTextForScript(*static_cast<QLineEdit*>(entry->Control.data()));
         }
         call.returnText(text);
     });

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "installer/installer_run.h"
@@ -42,6 +43,8 @@ TEST(Demo, InstallsSchollixThroughItsPagesAndTheInstalledGamePlays) {
     const std::string starter = readFile(home / ".local/share/applications/Schollix.desktop");
     EXPECT_TRUE(enthaelt(starter, "Exec=\"" + (ziel / "schollix").string() + "\"")) << starter;
     EXPECT_TRUE(enthaelt(starter, "Icon=" + (ziel / "schollix.png").string())) << starter;
+    EXPECT_TRUE(enthaelt(starter, "\nCategories=Game;LogicGame;\n")) << starter;
+    EXPECT_FALSE(enthaelt(starter, "Link by Nirq")) << starter;
     EXPECT_TRUE(fs::exists(home / "Desktop/Schollix.desktop"));
     const std::string deinstallation = readFile(ziel / "deinstall.dat");
     EXPECT_EQ(deinstallation.rfind("// Informationen zur Deinstallation\r\n", 0), 0u);
@@ -80,6 +83,36 @@ TEST(Demo, InstallsSchollixThroughItsPagesAndTheInstalledGamePlays) {
     EXPECT_EQ(ohneBildschirm.exitCode(), 2);
     EXPECT_TRUE(enthaelt(ohneBildschirm.readAllStandardError().toStdString(),
                          "schollix: Der Bildschirm DISPLAY=:987 ist nicht erreichbar."));
+}
+
+// A second run finds the Schollix installed before and, when the person agrees, replaces it in
+// its folder: the target page offers that folder, and nothing goes to the default one.
+TEST(Demo, ASchollixInstalledBeforeIsReplacedInItsFolder) {
+    testing::InstallerRun installer;
+    installer.copyPackage(NIRQ_DEMO_PACKAGE);
+    const fs::path spiele = installer.home().home() / "Spiele";
+    fs::create_directories(spiele);
+    installer.environment().insert(QStringLiteral("NIRQ_CLICKS"), QStringLiteral(NIRQ_DEMO_CLICKS));
+    installer.environment().insert(QStringLiteral("NIRQ_FOLDER"), QString::fromStdString(spiele.string()));
+    ASSERT_EQ(installer.run().exitCode, 0);
+
+    // Through the pages without the folder dialog: the target page's folder is taken as it is.
+    const fs::path klicks = installer.home().root() / "klicks-ohne-ordner.txt";
+    {
+        std::ofstream datei(klicks);
+        datei << "Seite1.Weiter\nSeite2.Zustimmung\nSeite2.Weiter\nSeite3.Weiter\nSeite4.Weiter\n"
+                 "Seite6.Starten\nSeite6.Weiter\n";
+    }
+    installer.environment().insert(QStringLiteral("NIRQ_CLICKS"), QString::fromStdString(klicks.string()));
+    const fs::path ziel = spiele / "Schollix";
+    fs::remove(ziel / "schollix.png");
+    const testing::InstallerResult again = installer.run();
+    ASSERT_EQ(again.exitCode, 0) << again.errors << again.boxes;
+    EXPECT_EQ(again.boxes, "[Frage] Schollix ist bereits in " + ziel.string() +
+                               " installiert.\\n\\nM\xC3\xB6"
+                               "chten Sie es dort ersetzen?\n");
+    EXPECT_TRUE(fs::exists(ziel / "schollix.png")) << "installed again in the same folder";
+    EXPECT_FALSE(fs::exists(installer.home().home() / ".local/opt/Schollix"));
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ TEST(UnattendedFolderChooser, AnswersWithTheGivenFolderTheCurrentOneOrCancelAndR
 }
 
 TEST(ClickScript, TakesOneStepPerLineWithOrWithoutText) {
-    ClickScript script = ClickScript::parse("  Weiter \r\n\nName = J\xC3\xBCrgen\nListe=\n");
+    ClickScript script =
+        ClickScript::parse("  Weiter \r\n\nName = J\xC3\xBCrgen\nListe=\nOrdner=/tmp/\xD0\x96\n");
     const ClickStep* first = script.next();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->line, 1);
@@ -42,10 +43,13 @@ TEST(ClickScript, TakesOneStepPerLineWithOrWithoutText) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->line, 3);
     EXPECT_EQ(second->control, "Name");
-    EXPECT_EQ(second->text, "J\xFCrgen");  // Windows-1252, as scripts name things
+    EXPECT_EQ(second->text, "J\xC3\xBCrgen");  // as typed, not limited to Windows-1252
     const ClickStep* third = script.next();
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->text, "");
+    const ClickStep* fourth = script.next();
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->text, "/tmp/\xD0\x96");  // a Cyrillic folder stays whole
     EXPECT_EQ(script.next(), nullptr);
     EXPECT_FALSE(ClickScript::load("/gibt/es/nicht"));
     EXPECT_FALSE(ClickScript::load("/"));

@@ -64,7 +64,10 @@ TEST_F(FolderDialog, IsLaidOutAroundTheCaptionBar) {
         execute([&] {
             QWidget* dialog = window();
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral(u"Zielordner w\u00E4hlen"));
-            EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+            // A dialog above the wizard: no minimise button that would leave the wizard blocked.
+            EXPECT_EQ(dialog->windowType(), Qt::Dialog);
+            EXPECT_TRUE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+            EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
             auto* bar = dialog->findChild<TLabel90*>();
             EXPECT_EQ(bar->caption(), QStringLiteral(u" Zielordner w\u00E4hlen"));
             EXPECT_EQ(bar->geometry(), QRect(0, 0, 24, dialog->height()));
@@ -102,6 +105,34 @@ TEST_F(FolderDialog, ConfirmingGivesTheStartingFolderWithASlashAndCancellingKeep
     dialog_.Directory = QStringLiteral("/vorher/");
     EXPECT_FALSE(execute([] { QTest::mouseClick(part<QWidget>("Abbruch"), Qt::LeftButton); }));
     EXPECT_EQ(dialog_.Directory.toStdString(), "/vorher/");
+    EXPECT_FALSE(execute([] { window()->close(); }));  // the close button is "Abbruch"
+    EXPECT_EQ(dialog_.Directory.toStdString(), "/vorher/");
+}
+
+// The starting folder is shown, not only selected: also when the folders before it in its
+// parent arrive after the dialog opened and push it down.
+TEST_F(FolderDialog, TheStartingFolderIsScrolledIntoView) {
+    for (int i = 0; i < 60; ++i) {
+        fs::create_directories(home_.home() / ("Archiv " + std::to_string(100 + i)));
+    }
+    dialog_.InitialDir = QString::fromStdString((home_.home() / "Spiele").string());
+    EXPECT_TRUE(execute([&] {
+        auto* tree = part<QTreeView>("DirectoryListBox1");
+        // Until the home folder's 61 subfolders are all there.
+        const auto arrived = [tree] {
+            const QModelIndex current = tree->currentIndex();
+            return current.isValid() && tree->model()->rowCount(current.parent()) >= 61;
+        };
+        for (int i = 0; i < 300 && !arrived(); ++i) {
+            QTest::qWait(10);
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(tree->currentIndex().data().toString(), QStringLiteral("Spiele"));
+        const QRect row = tree->visualRect(tree->currentIndex());
+        EXPECT_TRUE(tree->viewport()->rect().contains(row)) << row.y();
+        QTest::keyClick(window(), Qt::Key_Return);
+    }));
+    EXPECT_EQ(dialog_.Directory.toStdString(), slashed(home_.home() / "Spiele"));
 }
 
 TEST_F(FolderDialog, ChoosingAFolderInTheTreeShowsItAsTheCurrentOne) {

@@ -232,6 +232,58 @@ TEST_F(InstallActionsTest, LinkIconAndTerminalRewriteTheLauncherAndRecordNothing
     EXPECT_FALSE(fs::exists(drive("Menue/Fehlt.desktop")));
 }
 
+// A launcher is no longer "Link by Nirq": its comment and its menu categories; a line break or
+// a category that is no name changes nothing.
+TEST_F(InstallActionsTest, LinkCommentAndCategoriesRewriteTheLauncher) {
+    actions_.createLink("C:\\Menue\\Spiel.desktop", "C:\\Nirq\\schollix");
+    EXPECT_TRUE(actions_.SetLinkComment("C:\\Menue\\Spiel.desktop", "Gold sammeln, schnell klicken \xFC"));
+    EXPECT_TRUE(actions_.SetLinkCategories("C:\\Menue\\Spiel.desktop", "Game;LogicGame"));
+    const std::string launcher = readFile(drive("Menue/Spiel.desktop"));
+    EXPECT_NE(launcher.find("\nComment=Gold sammeln, schnell klicken \xC3\xBC\n"), std::string::npos)
+        << launcher;
+    EXPECT_EQ(launcher.find("Link by Nirq"), std::string::npos);
+    EXPECT_NE(launcher.find("\nCategories=Game;LogicGame;\n"), std::string::npos) << launcher;
+    // Scripts write commas: a ';' in a script's string ends the statement.
+    EXPECT_TRUE(actions_.SetLinkCategories("C:\\Menue\\Spiel.desktop", "Game,LogicGame,"));
+    EXPECT_EQ(readFile(drive("Menue/Spiel.desktop")), launcher);
+
+    for (const char* bad :
+         {"", ";", ",", "Game;;Logic", "Game,,Logic", "Game LogicGame", "Spiel\xE4;", "Game\nExec=rm"}) {
+        EXPECT_FALSE(actions_.SetLinkCategories("C:\\Menue\\Spiel.desktop", bad)) << bad;
+    }
+    EXPECT_FALSE(actions_.SetLinkComment("C:\\Menue\\Spiel.desktop", "zwei\nZeilen"));
+    EXPECT_FALSE(actions_.SetLinkComment("C:\\Menue\\Fehlt.desktop", "Kommentar"));
+    EXPECT_EQ(readFile(drive("Menue/Spiel.desktop")), launcher);
+}
+
+// What a script needs to find an earlier installation and room for a new one.
+TEST_F(InstallActionsTest, FilesRegistryValuesAndFreeSpaceCanBeAskedFor) {
+    actions_.InstallFile("xml.binfiles.file[1].bin", "C:\\Nirq\\liesmich.txt");
+    EXPECT_TRUE(actions_.fileExists("C:\\Nirq\\liesmich.txt"));
+    EXPECT_TRUE(actions_.fileExists(drive("Nirq/liesmich.txt").string()));
+    EXPECT_FALSE(actions_.fileExists("C:\\Nirq"));  // a folder
+    EXPECT_FALSE(actions_.fileExists("C:\\Nirq\\fehlt.txt"));
+    EXPECT_FALSE(actions_.fileExists(""));
+
+    actions_.WriteRegistryString("HKEY_CURRENT_USER\\Software\\Nirq\\Ordner", "C:\\Nirq");
+    EXPECT_EQ(actions_.ReadRegistryString("HKEY_CURRENT_USER\\Software\\Nirq\\Ordner"), "C:\\Nirq");
+    EXPECT_EQ(actions_.ReadRegistryString("HKEY_CURRENT_USER\\Software\\Nirq\\Fehlt"), "");
+    EXPECT_EQ(actions_.ReadRegistryString("HKEY_LOCAL_MACHINE\\Software\\Nirq\\Ordner"), "");
+    EXPECT_EQ(actions_.ReadRegistryString("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+                                          "ProgramFilesDir"),
+              (home_.home() / ".local/opt").string());
+
+    // The folder need not exist: its nearest existing parent counts.
+    const std::error_code none;
+    const auto available = static_cast<int32_t>(fs::space(home_.root()).available / (1024 * 1024));
+    for (const std::string& folder :
+         {home_.root().string(), (home_.root() / "neu/tiefer").string(), std::string("C:\\Programme\\Neu")}) {
+        EXPECT_NEAR(actions_.getFreeDiskSpace(folder), available, 64) << folder;
+    }
+    EXPECT_EQ(actions_.getFreeDiskSpace(""), -1);
+    EXPECT_TRUE(boxes_.boxes.empty());
+}
+
 TEST_F(InstallActionsTest, StandardFoldersAreNativeAndRecordNothing) {
     EXPECT_EQ(actions_.getDesktopDir(), (home_.home() / "Desktop").string());
     EXPECT_EQ(actions_.getStartmenuDir(), (home_.home() / ".local/share/applications").string());

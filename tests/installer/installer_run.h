@@ -30,6 +30,9 @@ public:
         environment_ = QProcessEnvironment::systemEnvironment();
         environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment_.insert(QStringLiteral("NIRQ_MESSAGES"), QString::fromStdString(boxFile().string()));
+        // The run's log lies beside the sandbox, so that what a run leaves in home and prefix
+        // can be compared with what was there before.
+        environment_.insert(QStringLiteral("NIRQ_LOG"), QString::fromStdString(logFile().string()));
         std::filesystem::create_directories(app());
         std::filesystem::create_directories(workFolder());
         std::error_code failed;
@@ -97,6 +100,7 @@ public:
     }
 
     std::filesystem::path boxFile() const { return home_.root() / "boxes.txt"; }
+    std::filesystem::path logFile() const { return home_.root() / "installer.log"; }
 
     // QProcess takes the program as a QString, which cannot carry a folder name that is no
     // UTF-8: such a program is started through a symbolic link, which the system resolves.

@@ -12,6 +12,7 @@
 #include "package/treewriter.h"
 #include "packagefile.h"
 #include "script/engine.h"
+#include "script/script_error.h"
 #include "support/boxrecorder.h"
 #include "support/temporaryhome.h"
 
@@ -23,12 +24,13 @@ namespace fs = std::filesystem;
 TEST(HostCatalogue, HasTheDesigns66ThenTheLinuxAdditionsUniqueAndFindsThemExactly) {
     const std::span<const HostSignature> catalogue = hostCatalogue();
     ASSERT_EQ(kDesignHostFunctionCount, 66u);
-    ASSERT_EQ(catalogue.size(), 68u);
+    ASSERT_EQ(catalogue.size(), 74u);
     EXPECT_EQ(catalogue.front().name, "print");
     EXPECT_EQ(catalogue[41].name, "ShowFolderDialog");
     EXPECT_EQ(catalogue[65].name, "substr");
     EXPECT_EQ(catalogue[66].name, "SetLinkIcon");
     EXPECT_EQ(catalogue[67].name, "SetLinkTerminal");
+    EXPECT_EQ(catalogue[73].name, "ExitInstaller");
     std::set<std::string_view> names;
     for (const HostSignature& function : catalogue) {
         EXPECT_TRUE(names.insert(function.name).second) << function.name;
@@ -82,6 +84,40 @@ TEST_F(InstallerHostTest, RegistersItsFunctionsWithTheCataloguesParameters) {
     EXPECT_EQ(entry("ShellExecute").resultType, ScriptType::Int);
     EXPECT_EQ(entry("substr").parameters[1].name, "startpos");
     EXPECT_EQ(entry("floattostr").parameters[0].typeCode, ScriptType::Float);
+}
+
+// ExitInstaller ends the run at once with the script's status, as no error: what the run made
+// stays, or is undone when the script asks, unless the run has passed its commit point (its
+// uninstall data is saved).
+TEST_F(InstallerHostTest, ExitInstallerEndsTheRunWithTheScriptsStatus) {
+    struct Case {
+        const char* steps;
+        int status;
+        bool kept;
+    };
+    const std::string made = "createLink('C:\\Nirq\\a.desktop', 'C:\\Nirq\\a'); ";
+    const std::string saved = "AddToUninstallData('a', 'b'); SaveUninstallData('C:\\Nirq\\deinstall.dat'); ";
+    for (const Case& c :
+         {Case{"ExitInstaller(3, false);", 3, true}, Case{"ExitInstaller(0, true);", 0, false},
+          Case{"ExitInstaller(125, true);", 125, false}}) {
+        for (const bool committed : {false, true}) {
+            SCOPED_TRACE(std::string(c.steps) + (committed ? " after the commit point" : ""));
+            std::filesystem::remove_all(home_.prefix() / "drive_c/Nirq");
+            std::filesystem::create_directories(home_.prefix() / "drive_c/Nirq");
+            boxes_.boxes.clear();
+            InstallerHost host(boxes_);
+            ASSERT_EQ(host.load(package("main() { " + made + (committed ? saved : "") + c.steps +
+                                        " print('weiter'); }")),
+                      std::nullopt);
+            EXPECT_EQ(host.runMain(), c.status);
+            EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+            EXPECT_EQ(std::filesystem::exists(home_.prefix() / "drive_c/Nirq/a.desktop"),
+                      c.kept || committed);
+        }
+    }
+    InstallerHost host(boxes_);
+    ASSERT_EQ(host.load(package("main() { ExitInstaller(126, false); }")), std::nullopt);
+    EXPECT_THROW(host.runMain(), ScriptError);
 }
 
 TEST_F(InstallerHostTest, RunsMainAndReportsAMissingPackage) {

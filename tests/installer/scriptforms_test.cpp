@@ -2,6 +2,8 @@
 // functions may free their own control or close their form, an error in a click function ends
 // the run, and unattended runs take their clicks from a file or end with a clear message.
 #include <QListWidget>
+#include <QPointer>
+#include <QStyleOption>
 #include <QTest>
 
 #include "script/script_error.h"
@@ -52,10 +54,94 @@ TEST_F(Forms, AModelessFormIsShownAndTheCallReturnsAtOnce) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->isModal());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Hallo"));
+    // The script closes what it shows while it works; the person cannot close it under its hands.
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
+    QTest::keyClick(form, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
     call("CloseForm", "'f'");
     EXPECT_FALSE(form->isVisible());
     call("ShowForm", "'f', false");
     EXPECT_TRUE(form->isVisible());
+    call("CloseForm", "'f'");
+    whenWaiting([&] {
+        EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint) << "a waiting form has it again";
+        form->close();
+    });
+    call("ShowForm", "'f', true");
+}
+
+// Closes the form when a check of a waiting form ends early, so that the wait ends.
+struct ClosesAtTheEnd {
+    explicit ClosesAtTheEnd(QWidget& form) : form(&form) {}
+    ~ClosesAtTheEnd() {
+        if (form && form->isVisible()) {
+            ADD_FAILURE() << "the form was still open";
+            form->close();
+        }
+    }
+    QPointer<QWidget> form;
+};
+
+// A form as a person at the keyboard meets it: the focus starts on the first control made and
+// Tab follows the order of making; Enter presses the focused button, Escape acts as the close
+// button does, and the focused control shows that it has the focus.
+TEST_F(Forms, EnterPressesTheFocusedButtonTabFollowsCreationAndEscapeCloses) {
+    std::vector<std::string> focusOrder;
+    whenWaiting([&] {
+        QWidget* form = control("f");
+        const ClosesAtTheEnd closer(*form);
+        for (int i = 0; i < 4; ++i) {
+            QWidget* focused = form->focusWidget();
+            ASSERT_NE(focused, nullptr);
+            focusOrder.push_back(focused->property("Tag").isValid()
+                                     ? windows_.table().entry(focused->property("Tag").toInt()).ControlName
+                                     : "?");
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QWidget* first = form->focusWidget();  // the edit again, after a round
+        QStyleOption look;
+        look.initFrom(first);
+        EXPECT_TRUE(look.state & QStyle::State_KeyboardFocusChange) << "the focus frame is drawn";
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTest::keyClick(form->focusWidget(), Qt::Key_Tab);  // the button "ok"
+        QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(global("gedrueckt"), "ok");
+        EXPECT_TRUE(form->isVisible()) << "the click function leaves the form open";
+        QTest::keyClick(control("name"), Qt::Key_Return);  // Enter in an edit presses nothing
+        EXPECT_EQ(global("gedrueckt"), "ok");
+        QTest::keyClick(form->focusWidget(), Qt::Key_Escape);
+    });
+    run("string nach; string gedrueckt;\nvoid klick(string name) { gedrueckt = name; }\n"
+        "main() { CreateForm('f'); CreateEdit('name', false); SetParent('name', 'f');\n"
+        "CreateCheckbox('c'); SetParent('c', 'f'); SetPosition('c', 0, 30);\n"
+        "CreateButton('ok'); SetParent('ok', 'f'); SetPosition('ok', 0, 60); SetClickHandler('ok', "
+        "'klick');\n"
+        "CreateButton('nein'); SetParent('nein', 'f'); SetPosition('nein', 80, 60);\n"
+        "ShowForm('f', true); nach = 'weiter'; }");
+    EXPECT_EQ(focusOrder, (std::vector<std::string>{"name", "c", "ok", "nein"}));
+    EXPECT_EQ(global("nach"), "weiter");
+    EXPECT_FALSE(control("f")->isVisible());
+}
+
+// A centred page that is shown, closed and shown again (after "Zurück", or "Nein" to the
+// question whether to cancel) stands where it stood.
+TEST_F(Forms, ACentredFormShownAgainStandsInTheSamePlace) {
+    std::vector<QRect> places;
+    const auto closeWhenShown = [&] {
+        whenWaiting([&] {
+            places.push_back(control("f")->frameGeometry());
+            places.push_back(control("f")->geometry());
+            control("f")->close();
+        });
+    };
+    closeWhenShown();
+    load("main() { CreateForm('f'); SetSize('f', 400, 300); CenterForm('f'); ShowForm('f', true); }");
+    host_.runMain();
+    closeWhenShown();
+    call("ShowForm", "'f', true");
+    ASSERT_EQ(places.size(), 4u);
+    EXPECT_EQ(places[2], places[0]);
+    EXPECT_EQ(places[3], places[1]);
 }
 
 // Click functions that free what they were called for: the control itself, the panel around it

@@ -1,5 +1,6 @@
 // The window functions on real widgets, offscreen: names and the first/every rule, kinds,
 // parents, captions, alignment, pictures, showing forms and the dispatch of clicks.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include "installer/gui/controlwidgets.h"
+#include "platform/drives.h"
 #include "script/script_error.h"
 #include "widgets/hyperlink.h"
 #include "windows_fixture.h"
@@ -219,6 +221,78 @@ TEST_F(Controls, ListBoxesEditsProgressBarsAndHyperlinks) {
     auto* link = control<THyperLink>("link");
     EXPECT_EQ(link->text(), QStringLiteral("Nirq im Netz"));
     EXPECT_EQ(link->URL(), "https://nirq.example/\r");
+}
+
+// What a screen reader hears of each control of a shown form: its caption, the label beside it,
+// or the name the script gave it; never nothing.
+TEST_F(Controls, EveryControlOfAShownFormHasARoleAndAName) {
+    run("main() { CreateForm('f');\n"
+        "CreateLabel('l1'); SetCaption('l1', 'Zielordner:'); SetParent('l1', 'f'); SetPosition('l1', 10, "
+        "14);\n"
+        "CreateEdit('ordner', false); SetParent('ordner', 'f'); SetPosition('ordner', 100, 10);\n"
+        "CreateLabel('l2'); SetCaption('l2', 'Sprache der\\nOberfl\xE4"
+        "che'); SetParent('l2', 'f');\n"
+        "SetPosition('l2', 10, 50);\n"
+        "CreateListBox('sprache'); SetParent('sprache', 'f'); SetPosition('sprache', 10, 90);\n"
+        "CreateProgressBar('balken'); SetParent('balken', 'f'); SetPosition('balken', 200, 200);\n"
+        "CreateImage('bild'); SetParent('bild', 'f'); SetPosition('bild', 250, 50);\n"
+        "CreatePanel('kopf'); SetParent('kopf', 'f'); SetPosition('kopf', 0, 220);\n"
+        "CreateLabel('leer'); SetParent('leer', 'f'); SetPosition('leer', 200, 180);\n"
+        "CreateButton('weiter'); SetCaption('weiter', '&Weiter >'); SetParent('weiter', 'f');\n"
+        "CreateButton('ohne'); SetParent('ohne', 'f'); SetPosition('ohne', 100, 220);\n"
+        "CreateHyperlink('netz'); SetCaption('netz', 'nirq.example'); SetParent('netz', 'f');\n"
+        "ShowForm('f', false); }");
+    const std::vector<std::pair<const char*, const char*>> named = {
+        {"f", "f"},                 // a form without a title
+        {"ordner", "Zielordner:"},  // the label to its left
+        {"sprache",
+         "Sprache der Oberfl\xC3\xA4"
+         "che"},               // the label above, on one line
+        {"balken", "balken"},  // no label near it
+        {"bild", "bild"},
+        {"kopf", "kopf"},
+        {"leer", "leer"},
+        {"weiter", "Weiter >"},
+        {"ohne", "ohne"},
+        {"netz", "nirq.example"}};
+    for (const auto& [control, expected] : named) {
+        QAccessibleInterface* described = QAccessible::queryAccessibleInterface(windows_.control(control));
+        ASSERT_NE(described, nullptr) << control;
+        EXPECT_EQ(described->text(QAccessible::Name).toStdString(), expected) << control;
+        EXPECT_NE(described->role(), QAccessible::NoRole) << control;
+        EXPECT_NE(described->role(), QAccessible::Client) << control;  // a filler
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(windows_.control("f"))->role(), QAccessible::Dialog);
+    // A caption set later names the control from then on.
+    call("SetCaption", "'leer', 'Fertig.'");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(windows_.control("leer"))->text(QAccessible::Name),
+              QStringLiteral("Fertig."));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(windows_.control("netz"))->role(), QAccessible::Link);
+}
+
+// A folder that Windows-1252 cannot name reaches the script as a bound drive; the screen shows
+// the folder itself, and what the script reads back is its own text, or for a path typed in, one
+// through a drive letter that names the same folder.
+TEST_F(Controls, BoundDrivesShowAsTheirFoldersWhileTheScriptKeepsItsLetters) {
+    const std::filesystem::path downloads = home_.home() / u8"Загрузки";
+    std::filesystem::create_directories(downloads);
+    ASSERT_EQ(driveLetterFor(downloads), 'Z');
+    const QString shown = QString::fromStdString(downloads.string()) + QStringLiteral("/Schollix");
+    run("string gelesen;\nmain() { CreateForm('f'); SetCaption('f', 'Setup - Z:\\Schollix');\n"
+        "CreateLabel('l'); SetParent('l', 'f'); SetCaption('l', 'Installiert in Z:\\Schollix.');\n"
+        "CreateCheckbox('c'); SetParent('c', 'f'); SetCaption('c', 'Z:\\Schollix starten');\n"
+        "CreateEdit('e', false); SetParent('e', 'f'); SetCaption('e', 'Z:\\Schollix');\n"
+        "gelesen = getCaption('e'); }");
+    EXPECT_EQ(control("f")->windowTitle(), QStringLiteral("Setup - ") + shown);
+    EXPECT_EQ(control<QLabel>("l")->text(), QStringLiteral("Installiert in ") + shown + QLatin1Char('.'));
+    EXPECT_EQ(control<QCheckBox>("c")->text(), shown + QStringLiteral(" starten"));
+    EXPECT_EQ(control<QLineEdit>("e")->text(), shown);
+    EXPECT_EQ(global("gelesen"), "Z:\\Schollix");
+    // A person types another folder below the same one, or a Latin one.
+    control<QLineEdit>("e")->setText(shown + QStringLiteral("/Neu"));
+    EXPECT_EQ(call("getCaption", "'e'").stringValue.view(), "Z:\\Schollix\\Neu");
+    control<QLineEdit>("e")->setText(QStringLiteral(u"/opt/Sch\u00F6n"));
+    EXPECT_EQ(call("getCaption", "'e'").stringValue.view(), "/opt/Sch\xF6n");
 }
 
 TEST_F(Controls, The201stControlIsRefusedWithABox) {

@@ -75,7 +75,10 @@ main() {
                                           {{"liesmich", std::string("Hallo")}}));
     const testing::InstallerResult result = installer.run();
     ASSERT_EQ(result.exitCode, 0) << result.boxes << result.errors;
-    EXPECT_EQ(result.boxes, "[Ordner] X:\\\n[Ausgabe] Z:\\.local\\opt\\Firma Y: X:\\\n");
+    // The script works with drive letters; a person sees the folders they stand for.
+    const std::string downloads = (home / utf8(u8"Загрузки")).string();
+    EXPECT_EQ(result.boxes, "[Ordner] " + downloads + "/\n[Ausgabe] " + home.string() + "/.local/opt/Firma " +
+                                desktop.string() + " " + downloads + "/\n");
     EXPECT_EQ(readFile(home / ".local/opt/Firma/liesmich.txt"), "Hallo");
     EXPECT_NE(readFile(desktop / "Firma.desktop")
                   .find("Exec=\"" + (home / ".local/opt/Firma/liesmich.txt").string()),
@@ -86,6 +89,26 @@ main() {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(installer.home().root())) {
         EXPECT_EQ(entry.path().filename().string().find('?'), std::string::npos) << entry.path();
     }
+}
+
+// When no drive letter is left for a folder that Windows-1252 cannot name, the run ends with a
+// box that names the folder as it is, not as question marks.
+TEST(InstallerRunChecks, AFolderNoLetterIsLeftForIsNamedWholeInTheErrorBox) {
+    InstallerRun installer;
+    for (char letter = 'd'; letter <= 'z'; ++letter) {
+        fs::create_directories(installer.home().prefix() / (std::string("drive_") + letter));
+    }
+    const fs::path downloads = installer.home().home() / utf8(u8"Загрузки");
+    fs::create_directories(downloads);
+    installer.environment().insert(QStringLiteral("NIRQ_FOLDER"), QString::fromStdString(downloads.string()));
+    installer.setPackage(makeSetupPackage("main() { print(ShowFolderDialog()); }", {}));
+    const testing::InstallerResult result = installer.run();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.boxes.find("[Fehler] " + utf8(u8"Für den Ordner „") + downloads.string() +
+                                utf8(u8"“ ist kein")),
+              std::string::npos)
+        << result.boxes;
+    EXPECT_EQ(result.boxes.find('?'), std::string::npos) << result.boxes;
 }
 
 // A home folder whose name is Latin-1, not UTF-8: the desktop and the folder the dialog answers
@@ -182,6 +205,34 @@ TEST(InstallerTransaction, AFailedRunIsUndoneUnlessRollbackIsOff) {
             EXPECT_FALSE(fs::exists(installer.home().prefix() / "journal"));
         }
     }
+}
+
+// The run's log tells what happened, in order: the start, the package with its digest, each
+// action with its target, the undo steps, the error box and its script line, the status; a run
+// without a person names its log on standard error.
+TEST(InstallerTransaction, TheLogOfAFailedRunTellsWhatHappenedInOrder) {
+    InstallerRun installer;
+    prepareOldState(installer);
+    installer.setPackage(makeSetupPackage(kFailingScript, {{"neu", std::string("neu")}}));
+    const testing::InstallerResult result = installer.run();
+    ASSERT_EQ(result.exitCode, 1);
+    const std::string log = readFile(installer.logFile());
+    const std::string firma = installer.drive("Programme/Firma").string();
+    std::size_t at = 0;
+    for (const std::string& expected :
+         {std::string(" Start: installer "), std::string(" Paket: "), std::string(", SHA-256 "),
+          std::string(" Aktion: InstallFile('xml.binfiles.file[1].bin', 'C:\\Programme\\Firma\\neu.txt')\n"),
+          std::string(" Aktion: WriteRegistryString('HKEY_CURRENT_USER\\Software\\Alt\\Wert', 'neu')\n"),
+          std::string(" Aktion: InstallFile('xml.binfiles.file[9].bin', "),
+          utf8(u8" Rückgängig: datei ") + firma + "/neu.txt\n", utf8(u8" Rückgängig: ordner ") + firma + "\n",
+          utf8(u8" Meldung: [Fehler] Das Installationspaket enthält unter"), std::string(" -> OK\n"),
+          std::string(" Fehler: Skriptzeile 9: "), std::string(" Status: 1\n")}) {
+        const std::size_t found = log.find(expected, at);
+        ASSERT_NE(found, std::string::npos) << "not after offset " << at << ": " << expected << "\n" << log;
+        at = found + expected.size();
+    }
+    EXPECT_NE(result.errors.find("installer: Protokoll: " + installer.logFile().string()), std::string::npos)
+        << result.errors;
 }
 
 // A large installation, for interrupting at many moments: 120 files in four folders, of which

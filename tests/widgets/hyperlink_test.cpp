@@ -76,6 +76,20 @@ TEST_F(HyperLinkTest, FailedOpenSaysNoBrowserAndStaysUsable) {
     EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Error);
 }
 
+// A person without a mouse reaches the link with Tab and opens it with Enter or Space; other
+// keys and Enter with a modifier do nothing.
+TEST_F(HyperLinkTest, TakesTheFocusAndOpensWithEnterOrSpace) {
+    OpenRecorder shell(true);
+    link.setURL("http://www.nirq.example/");
+    EXPECT_EQ(link.focusPolicy(), Qt::StrongFocus);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QTest::keyClick(&link, key);
+    }
+    QTest::keyClick(&link, Qt::Key_A);
+    QTest::keyClick(&link, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(shell.requests.size(), 3u);
+}
+
 TEST_F(HyperLinkTest, ReleasingOutsideDoesNotClick) {
     OpenRecorder shell(true);
     link.setURL("http://www.nirq.example/");

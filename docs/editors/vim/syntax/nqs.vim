@@ -29,6 +29,8 @@ syn keyword nqsFunction CenterForm CreateLabel CreateRadiobutton SetWordWrap Set
 syn keyword nqsFunction CreatePanel SetCaption SetURL getCaption getTokenNumber SetClickHandler
 syn keyword nqsFunction SetDoubleClickHandler SetPosition SetSize SetParent ShowForm FreeControl
 syn keyword nqsFunction AskYesNo CloseForm SetChecked SetProgress substr SetLinkIcon SetLinkTerminal
+syn keyword nqsFunction getFreeDiskSpace ReadRegistryString fileExists SetLinkComment
+syn keyword nqsFunction SetLinkCategories ExitInstaller
 
 syn match nqsNumber "\<\d\+\>"
 syn match nqsFloat "\<\d\+\.\d*\|\.\d\+\>"
