@@ -70,9 +70,9 @@ TEST(PackageIntegrity, ADamagedFileOrScriptEndsTheRunUndoneAndUndamagedOnesInsta
                       c.package == good ? "zweite Datei" : "Zweite Datei")
                 << c.what;
         } else {
-            const testing::FileTree after =
-                testing::fileTree(installer.home().root(), installer.home().root());
-            EXPECT_EQ(after, before) << c.what << "\n" << testing::treeDifference(before, after);
+            testing::FileTree after = testing::fileTree(installer.home().root(), installer.home().root());
+            after.erase(installer.logFile().filename().string());  // the run's log, kept beside the sandbox
+            EXPECT_TRUE(after == before) << c.what << "\n" << testing::treeDifference(before, after);
         }
     }
 }
