@@ -32,23 +32,6 @@ std::string randomLetters(std::size_t count) {
     return letters;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            if (written == 0) {
-                errno = EIO;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 std::string joinedKey(const std::vector<std::string>& key) {
     std::string text;
     for (const std::string& name : key) {

@@ -14,6 +14,7 @@
 
 #include "installer/journaltext.h"
 #include "platform/bookkeeping.h"
+#include "platform/filecontent.h"
 #include "platform/folderlock.h"
 #include "platform/paths.h"
 #include "script/script_error.h"
@@ -51,23 +52,6 @@ std::string randomLetters(std::size_t count) {
         letters.push_back(kLetters[static_cast<unsigned char>(byte) % (sizeof kLetters - 1)]);
     }
     return letters;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            if (written == 0) {
-                errno = EIO;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // The key in the open file `fd` when it is sound: a regular file of its length that belongs to

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/filecontent.h"
 #include "platform/systemerror.h"
 
 namespace nirq {
@@ -60,21 +61,6 @@ std::string descriptorPath(int fd) {
 // file system without O_TMPFILE), so that a named temporary file must do.
 bool needsNamedTemporary(int errorNumber) {
     return errorNumber == EOPNOTSUPP || errorNumber == EISDIR || errorNumber == EINVAL;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // The failures of copy_file_range that say only that these two files cannot be copied inside
@@ -157,7 +143,7 @@ bool AtomicFileWriter::write(std::string_view bytes) {
     if (fd_ < 0) {
         return false;
     }
-    if (!writeAll(fd_, bytes.data(), bytes.size())) {
+    if (!writeAll(fd_, bytes)) {
         return fail(errno);
     }
     return true;
@@ -194,7 +180,7 @@ bool AtomicFileWriter::copyFrom(int source, std::uint64_t offset, std::uint64_t 
         if (got <= 0) {
             return fail(got == 0 ? EIO : errno);
         }
-        if (!writeAll(fd_, buffer.data(), static_cast<std::size_t>(got))) {
+        if (!writeAll(fd_, std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
             return fail(errno);
         }
         from += got;
