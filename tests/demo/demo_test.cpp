@@ -19,13 +19,19 @@ bool enthaelt(const std::string& text, const std::string& teil) {
     return text.find(teil) != std::string::npos;
 }
 
-TEST(Demo, InstallsSchollixThroughItsPagesAndTheInstalledGamePlays) {
-    testing::InstallerRun installer;
+// The demo package with its scripted clicks; the folder dialog answers ~/Spiele, which it returns.
+fs::path prepareDemoRun(testing::InstallerRun& installer) {
     installer.copyPackage(NIRQ_DEMO_PACKAGE);
     const fs::path spiele = installer.home().home() / "Spiele";
     fs::create_directories(spiele);
     installer.environment().insert(QStringLiteral("NIRQ_CLICKS"), QStringLiteral(NIRQ_DEMO_CLICKS));
     installer.environment().insert(QStringLiteral("NIRQ_FOLDER"), QString::fromStdString(spiele.string()));
+    return spiele;
+}
+
+TEST(Demo, InstallsSchollixThroughItsPagesAndTheInstalledGamePlays) {
+    testing::InstallerRun installer;
+    const fs::path spiele = prepareDemoRun(installer);
     const testing::InstallerResult installation = installer.run();
     ASSERT_EQ(installation.exitCode, 0) << installation.errors << installation.boxes;
     EXPECT_EQ(installation.boxes, "[Ordner] " + spiele.string() + "/\n") << "the folder dialog, nothing else";
@@ -89,11 +95,7 @@ TEST(Demo, InstallsSchollixThroughItsPagesAndTheInstalledGamePlays) {
 // its folder: the target page offers that folder, and nothing goes to the default one.
 TEST(Demo, ASchollixInstalledBeforeIsReplacedInItsFolder) {
     testing::InstallerRun installer;
-    installer.copyPackage(NIRQ_DEMO_PACKAGE);
-    const fs::path spiele = installer.home().home() / "Spiele";
-    fs::create_directories(spiele);
-    installer.environment().insert(QStringLiteral("NIRQ_CLICKS"), QStringLiteral(NIRQ_DEMO_CLICKS));
-    installer.environment().insert(QStringLiteral("NIRQ_FOLDER"), QString::fromStdString(spiele.string()));
+    const fs::path spiele = prepareDemoRun(installer);
     ASSERT_EQ(installer.run().exitCode, 0);
 
     // Through the pages without the folder dialog: the target page's folder is taken as it is.
