@@ -37,6 +37,21 @@ function(nirq_add_gtest name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
+# nirq_lock_x_server(TARGET REGEX)
+# The discovered tests of TARGET whose names match REGEX start X servers, buses and windows of
+# their own: CTest runs them one at a time, as a loaded machine running several at once made the
+# windows' start fail now and then.
+function(nirq_lock_x_server target regex)
+  set(lock_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_x_server_lock.cmake)
+  file(WRITE ${lock_file}
+    "foreach(test IN LISTS ${target}_TESTS)\n"
+    "  if(test MATCHES \"${regex}\")\n"
+    "    set_tests_properties(\${test} PROPERTIES RESOURCE_LOCK x-server)\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lock_file})
+endfunction()
+
 # nirq_add_fuzzer(NAME SOURCES ... LIBS ...)
 # A fuzz target defines LLVMFuzzerTestOneInput. With NIRQ_FUZZ it is linked with libFuzzer;
 # otherwise with a small driver that replays files, and CTest replays its seed corpus

@@ -210,6 +210,33 @@ void InstallActions::changeBeginning() {
     }
 }
 
+// A drive bound to a folder a person typed may stand for a folder whose parents do not exist yet
+// either (several new folders with names Windows-1252 cannot express). Only a drive's root can
+// lack its parent here, as the folders are made from the left. The parents are made under the
+// journal like the run's other folders, so that a failed run removes them again; they have no
+// name in the script's terms, so the uninstall data and the record know only the root.
+void InstallActions::makeFoldersAboveDriveRoot(const fs::path& root, std::string_view rootName) {
+    std::vector<fs::path> missing;
+    std::error_code failed;
+    const fs::path folder = root.has_filename() ? root : root.parent_path();  // without its last "/"
+    for (fs::path above = folder.parent_path(); above.has_relative_path() && above != above.parent_path() &&
+                                                !fs::exists(fs::symlink_status(above, failed));
+         above = above.parent_path()) {
+        missing.push_back(above);
+    }
+    for (auto above = missing.rbegin(); above != missing.rend(); ++above) {
+        refuseBookkeeping(*above, rootName);
+        if (journal_) {
+            journal_->folderCreating(*above);
+        }
+        if (fs::create_directory(*above, failed) && journal_) {
+            if (const std::optional<FileIdentity> identity = identityAt(*above)) {
+                journal_->folderCreated(*above, *identity);
+            }
+        }
+    }
+}
+
 void InstallActions::EnsureDirectories(std::string_view path) {
     // Files mostly go to folders that exist already: then one look at the whole folder is
     // enough, unless "." or ".." make a prefix name something other than its parent folder.
@@ -231,6 +258,7 @@ void InstallActions::EnsureDirectories(std::string_view path) {
             continue;
         }
         refuseBookkeeping(folder, prefix);
+        makeFoldersAboveDriveRoot(folder, prefix);
         if (journal_) {
             journal_->folderCreating(folder);
         }

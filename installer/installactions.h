@@ -92,6 +92,8 @@ public:
 private:
     // Tells the journal that the script is about to change something.
     void changeBeginning();
+    // Makes the missing folders above the folder `root` that a drive letter stands for.
+    void makeFoldersAboveDriveRoot(const std::filesystem::path& root, std::string_view rootName);
     void failRegistryWrite(const std::string& reason);
     bool rewriteLauncher(std::string_view linkFile, std::string_view key, const std::string& value);
     void recordFile(const std::filesystem::path& target, std::string_view line, bool existedBefore,

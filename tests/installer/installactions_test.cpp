@@ -12,6 +12,7 @@
 #include "package/setuppackage.h"
 #include "package/treewriter.h"
 #include "platform/atomicfile.h"
+#include "platform/drives.h"
 #include "platform/registry.h"
 #include "platform/sha256.h"
 #include "script/script_error.h"
@@ -70,6 +71,18 @@ TEST_F(InstallActionsTest, InstallFileCreatesTheMissingFoldersDeepestFirst) {
     EXPECT_EQ(recorded(), (Lines{"[ordner]", "C:/A/B/C/", "C:\\A\\B\\", "C:\\A\\", "[dateien]",
                                  "C:/A/B/C/leer.txt", "C:\\A\\B\\x.exe"}));
     EXPECT_EQ(actions_.getFileSizeFromXML("xml.binfiles.file[2].bin"), 0);
+}
+
+// A folder typed by a person, several new levels with names Windows-1252 cannot express: its
+// drive letter stands for a folder whose parents do not exist yet either.
+TEST_F(InstallActionsTest, ABoundDriveRootIsMadeWithTheFoldersAboveIt) {
+    const fs::path typed =
+        home_.home() / "\xD0\x97\xD0\xB0\xD0\xB3\xD1\x80" / "\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0";
+    const std::string root = std::string(1, driveLetterFor(typed)) + ":\\";
+    actions_.InstallFile("xml.binfiles.file[1].bin", root + "Schollix\\x.exe");
+    EXPECT_EQ(readFile(typed / "Schollix/x.exe"), std::string("Hallo\0Welt", 10));
+    EXPECT_EQ(recorded(),
+              (Lines{"[ordner]", root + "Schollix\\", root, "[dateien]", root + "Schollix\\x.exe"}));
 }
 
 TEST_F(InstallActionsTest, InstalledProgramsMayRunOtherFilesMayNot) {
