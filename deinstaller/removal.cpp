@@ -391,7 +391,10 @@ private:
                 roots[value.root].added.emplace_back(line, value);
             }
         }
-        for (auto& [root, work] : roots) {
+        for (auto& entry : roots) {
+            // Named references: a lambda cannot capture structured bindings in every compiler.
+            const auto& root = entry.first;
+            auto& work = entry.second;
             // A root without its file holds nothing; none is created here.
             if (struct stat info{}; ::stat(registryFile(root).c_str(), &info) != 0) {
                 continue;
