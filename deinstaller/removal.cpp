@@ -36,26 +36,6 @@ QString reasonOf(int errorNumber) {
     return ansiToQString(systemErrorText(errorNumber));
 }
 
-bool isSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-// Whether a line names its file in a way that leaves room for doubt: "." or ".." in it, or a
-// separator at its end (a folder, not a file).
-bool isAmbiguous(std::string_view line) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-        if (i == line.size() || isSeparator(line[i])) {
-            const std::string_view part = line.substr(start, i - start);
-            if (part == "." || part == "..") {
-                return true;
-            }
-            start = i + 1;
-        }
-    }
-    return false;
-}
-
 bool isStrictlyWithin(const fs::path& path, const fs::path& folder) {
     auto part = path.begin();
     for (const fs::path& name : folder) {
@@ -290,7 +270,7 @@ private:
         if (native.empty()) {
             return std::nullopt;
         }
-        if (!native.is_absolute() || isAmbiguous(line)) {
+        if (!native.is_absolute() || hasDotParts(line)) {
             add(report_.foreign, line);
             return std::nullopt;
         }
@@ -314,7 +294,7 @@ private:
             if (!entry || manifest_.findFile(entry->path)) {
                 continue;
             }
-            if (!line.empty() && isSeparator(line.back())) {
+            if (!line.empty() && isScriptPathSeparator(line.back())) {
                 add(report_.foreign, line);  // names a folder, not a file
             } else if (isInsideMadeFolder(entry->path)) {
                 removeEntry(*entry, false);

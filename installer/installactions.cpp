@@ -32,32 +32,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
 // The length of the path's folder part: up to and including its last separator.
 std::size_t lastSeparatorEnd(std::string_view path) {
     std::size_t end = path.size();
-    while (end > 0 && !isSeparator(path[end - 1])) {
+    while (end > 0 && !isScriptPathSeparator(path[end - 1])) {
         --end;
     }
     return end;
-}
-
-// Whether any folder name in the path is "." or "..".
-bool hasDotParts(std::string_view path) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || isSeparator(path[i])) {
-            const std::string_view part = path.substr(start, i - start);
-            if (part == "." || part == "..") {
-                return true;
-            }
-            start = i + 1;
-        }
-    }
-    return false;
 }
 
 // A Windows-1252 message from a German template whose %1 is filled with a Windows-1252 text.
@@ -248,7 +229,7 @@ void InstallActions::EnsureDirectories(std::string_view path) {
         }
     }
     for (std::size_t i = 0; i < path.size(); ++i) {
-        if (!isSeparator(path[i])) {
+        if (!isScriptPathSeparator(path[i])) {
             continue;
         }
         const std::string_view prefix = path.substr(0, i + 1);

@@ -221,4 +221,22 @@ std::optional<std::filesystem::path> existingPathShownAs(const QString& shown) {
     return found;
 }
 
+bool isScriptPathSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool hasDotParts(std::string_view path) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || isScriptPathSeparator(path[i])) {
+            const std::string_view part = path.substr(start, i - start);
+            if (part == "." || part == "..") {
+                return true;
+            }
+            start = i + 1;
+        }
+    }
+    return false;
+}
+
 }  // namespace nirq

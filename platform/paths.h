@@ -37,6 +37,11 @@ std::filesystem::path driveRoot(char letter);
 // path with a drive letter meets a damaged drive table.
 std::filesystem::path nativePath(std::string_view scriptPath);
 
+// Whether `c` separates folders in a script's path ("\\" or "/").
+bool isScriptPathSeparator(char c);
+// Whether any name in the script's path `path` is "." or "..".
+bool hasDotParts(std::string_view path);
+
 // As nativePath, but a missing drive_<letter> folder is not created: the path then names
 // something that does not exist. For programs that only read or remove (the deinstaller).
 std::filesystem::path existingNativePath(std::string_view scriptPath);
