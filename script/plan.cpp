@@ -23,7 +23,7 @@ public:
     PlanBuilder(ScriptEngine& engine, BlockPlan& plan) : engine_(engine), plan_(plan) {}
 
     bool isAssignmentTarget(std::string_view) override { return true; }
-    void unknownVariable(std::string_view) override {}
+    void unknownVariable(std::string_view, const char*) override {}
 
     std::size_t statement(std::string_view block, const ScannedStatement& statement) override {
         Step& step = plan_.steps.emplace_back();

@@ -27,8 +27,8 @@ class StatementVisitor {
 public:
     // Whether the buffer (trimmed) names a variable, at an "=" outside quotes and parentheses.
     virtual bool isAssignmentTarget(std::string_view target) = 0;
-    // The buffer did not name a variable; the scan goes on.
-    virtual void unknownVariable(std::string_view buffer) = 0;
+    // The buffer did not name a variable; the scan goes on. The statement begins at `start`.
+    virtual void unknownVariable(std::string_view buffer, const char* start) = 0;
     // Handles the statement and returns where the scan goes on.
     virtual std::size_t statement(std::string_view block, const ScannedStatement& statement) = 0;
 

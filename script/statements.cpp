@@ -251,7 +251,9 @@ void ScriptEngine::scanStatements(std::string_view block, std::size_t from, Stat
             if (visitor.isAssignmentTarget(trimText(raw))) {
                 next = found(StatementKind::Assignment);
             } else {
-                visitor.unknownVariable(raw);
+                // With nothing visible before it, the statement begins at the "=" itself.
+                const std::size_t statementStart = buffer.firstVisible == std::string_view::npos ? f : start;
+                visitor.unknownVariable(raw, block.data() + statementStart);
             }
         }
         if (next == std::string_view::npos) {
@@ -306,13 +308,10 @@ public:
         : engine_(engine), scope_(scope), result_(result), blockResult_(blockResult) {}
 
     bool isAssignmentTarget(std::string_view target) override { return engine_.IsVariable(scope_, target); }
-    void unknownVariable(std::string_view buffer) override {
+    void unknownVariable(std::string_view buffer, const char* start) override {
         // The box belongs to the statement whose text the buffer holds: its line is where that
         // statement began, also when a missing ";" made it run over several lines.
-        const std::string_view statement = trimText(buffer);
-        if (!statement.empty()) {
-            engine_.currentStatement_ = statement.data();
-        }
+        engine_.currentStatement_ = start;
         engine_.reportUnknownVariable(buffer);
     }
     std::size_t statement(std::string_view block, const ScannedStatement& statement) override {

@@ -37,7 +37,7 @@ private:
     class BlockWalk;
     void block(const Block& block);
     std::size_t statement(const Block& block, const ScannedStatement& statement);
-    void unknownTarget(std::string_view buffer);
+    void unknownTarget(std::string_view buffer, const char* start);
     std::size_t assignment(const Block& block, std::size_t statement, std::size_t f, std::string_view target);
     std::size_t returnStatement(const Block& block, std::size_t statement, std::size_t f);
     std::size_t ifStatement(const Block& block, std::size_t f);

@@ -181,11 +181,11 @@ public:
     bool isAssignmentTarget(std::string_view target) override {
         return checker_.variableNamedBy(target) != nullptr;
     }
-    void unknownVariable(std::string_view buffer) override {
+    void unknownVariable(std::string_view buffer, const char* start) override {
         if (buffer.data() != reportedTarget_) {
             reportedTarget_ = buffer.data();
             if (!checker_.reportMissingSemicolon(block_, buffer)) {
-                checker_.unknownTarget(buffer);
+                checker_.unknownTarget(buffer, start);
             }
         }
     }
@@ -234,16 +234,17 @@ void BodyChecker::block(const Block& b) {
     walk.finish();
 }
 
-void BodyChecker::unknownTarget(std::string_view buffer) {
+// `start` is where the statement begins: its target, or the "=" when nothing stands before it.
+void BodyChecker::unknownTarget(std::string_view buffer, const char* start) {
     const std::string_view target = trimText(buffer);
     const std::string hint = nearestName(textBefore(target, '['), variableNames());
-    findings_.error(target.empty() ? buffer : target,
+    findings_.error(target.empty() ? std::string_view(start, 1) : target,
                     isPlainName(textBefore(target, '['))
                         ? "Unbekannte Variable " + quoted(target) +
                               ": die Zuweisung geschieht nicht (Meldung \u201EUnbekannte Variable\u201C)" +
                               (hint.empty() ? "." : "; gemeint: " + quoted(hint) + "?")
-                        : "Vor dem = steht " + quoted(target) +
-                              ", keine Variable: die Anweisung wird mit der Meldung \u201EUnbekannte "
+                        : "Vor dem = steht " + (target.empty() ? std::string() : quoted(target) + ", ") +
+                              "keine Variable: die Anweisung wird mit der Meldung \u201EUnbekannte "
                               "Variable\u201C als Vergleich ausgewertet.");
 }
 

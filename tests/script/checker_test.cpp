@@ -191,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenScript{
             "main() {\n  x = 1;\n  print(y);\n}\n",
             {"2:3 error Unbekannte Variable \u201Ex\u201C", "3:9 error Unbekannter Name \u201Ey\u201C"}},
+        BrokenScript{"main() {\n  int x;\n  x = 1;\n}\nf() {\n  = 3;\n}\n",
+                     {"6:3 error Vor dem = steht keine Variable: die"}},
         BrokenScript{"main() {\n  int anzahl;\n  anzahl = anzahll + 1;\n}\n",
                      {"3:12 error (gemeint: \u201Eanzahl\u201C?)"}},
         BrokenScript{"main() {\n  int n;\n  print('Anzahl: ' + n);\n}\n",

@@ -93,15 +93,27 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"string s;\nmain() { s = 'ab'; while (length(s) < 100) { s = s + s; } "
                  "print(inttostr(length(s))); }"}));
 
-// A missing ";" joins two lines into one statement whose target is no variable: the box names
-// the line where that statement began, on both paths.
+// The box of a target that is no variable names the line where its statement began, on both
+// paths: a missing ";" joins two lines into one statement, and an "=" with nothing before it
+// begins its statement itself, also as the first statement of a function called from further
+// down or from the host.
 TEST(BothPathsOnErrorBoxes, NameTheLineWhereTheStatementBegan) {
+    struct LineCase {
+        const char* program;
+        const char* box;
+    };
+    const LineCase cases[] = {
+        {"main() {\n  int x;\n  print('a')\n  x = 1;\n}\n",
+         "Unbekannte Variable: *print('a')\n x * @ line 3\n"},
+        {"// a comment\nmain() {\n  = c;\n}\n", "Unbekannte Variable: ** @ line 3\n"},
+        {"void f() {\n\n= 2; }\nmain() {\n\n  f();\n}\n", "Unbekannte Variable: ** @ line 3\n"},
+    };
     const TemporaryHome home;
-    const char* program = "main() {\n  int x;\n  print('a')\n  x = 1;\n}\n";
-    for (const ExecutionPath path : {ExecutionPath::Scanning, ExecutionPath::Planned}) {
-        const std::string transcript = scriptTranscript(program, path, {});
-        EXPECT_NE(transcript.find("Unbekannte Variable: *print('a')\n x * @ line 3\n"), std::string::npos)
-            << transcript;
+    for (const LineCase& c : cases) {
+        for (const ExecutionPath path : {ExecutionPath::Scanning, ExecutionPath::Planned}) {
+            const std::string transcript = scriptTranscript(c.program, path, {});
+            EXPECT_NE(transcript.find(c.box), std::string::npos) << c.program << "\n---\n" << transcript;
+        }
     }
 }
 
