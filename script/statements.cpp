@@ -252,7 +252,8 @@ void ScriptEngine::scanStatements(std::string_view block, std::size_t from, Stat
                 next = found(StatementKind::Assignment);
             } else {
                 // With nothing visible before it, the statement begins at the "=" itself.
-                const std::size_t statementStart = buffer.firstVisible == std::string_view::npos ? f : start;
+                const std::size_t statementStart =
+                    buffer.firstVisible == std::string_view::npos ? f : buffer.firstVisible;
                 visitor.unknownVariable(raw, block.data() + statementStart);
             }
         }
